@@ -1,0 +1,39 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace fh {
+
+inline constexpr const char* main_window_label = "main";
+
+// A window of the launcher. Every operation may be called from any thread.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void unminimize() = 0;
+    virtual void show() = 0;
+    virtual void set_focus() = 0;
+    virtual void set_always_on_top(bool on) = 0;
+    virtual void request_user_attention() = 0;
+};
+
+// What commands and the game watch may ask of the application. The shell, the CLI and the
+// tests each implement it; every member may be called from any thread.
+class AppHandle {
+public:
+    virtual ~AppHandle() = default;
+    // The window with this label, or null when there is none; it lives as long as the handle.
+    virtual Window* find_window(std::string_view label) = 0;
+    // Delivers an event to every window; events reach the page in the order they were sent.
+    virtual void send_event(std::string_view name, const nlohmann::json& payload) = 0;
+    // Opens a URL in the system's browser; fails with the shell's description.
+    virtual Result<void> open_url(const std::string& url) = 0;
+    // Ends the application with this exit code.
+    virtual void exit(int code) = 0;
+};
+
+}  // namespace fh

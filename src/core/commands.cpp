@@ -1,0 +1,91 @@
+#include "core/commands.h"
+
+#include <array>
+#include <exception>
+
+#include "core/arguments.h"
+#include "core/settings.h"
+#include "core/ui_log.h"
+
+namespace fh {
+
+namespace {
+
+enum class Runs { sync, async };
+
+using Body = Answer (*)(const Context&, const Arguments&);
+
+struct Command {
+    std::string_view name;
+    Runs runs;
+    std::span<const ArgSpec> args;
+    Body body;
+};
+
+constexpr std::array<ArgSpec, 0> no_args{};
+constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
+                                        ArgSpec{"autostart", ArgKind::boolean}};
+constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+
+Answer done(Result<void> result) {
+    if (!result) return fail(result.error());
+    return nullptr;
+}
+
+const Command commands[] = {
+    {"load_settings", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer {
+         auto text = load_settings();
+         return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+     }},
+    {"save_settings", Runs::sync, save_settings_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         return done(save_settings(a.string("json"), a.boolean("autostart")));
+     }},
+    {"log_ui_error", Runs::sync, log_ui_error_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         return done(log_ui_error(a.string("message")));
+     }},
+    {"open_logs", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+};
+
+// Nothing may escape into the bridge: a throwing library becomes the call's failure.
+Answer run(const Command& command, const Context& context, const nlohmann::json& arguments) {
+    try {
+        auto args = Arguments::read(command.name, command.args, arguments);
+        if (!args) return fail(args.error());
+        return command.body(context, *args);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    } catch (...) {
+        return fail("unexpected failure in command " + std::string(command.name));
+    }
+}
+
+}  // namespace
+
+bool handle_command(const Context& context, std::string_view name,
+                    const nlohmann::json& arguments, Responder responder) {
+    for (const auto& command : commands) {
+        if (command.name != name) continue;
+        if (command.runs == Runs::sync) {
+            responder(run(command, context, arguments));
+        } else {
+            context.runtime.spawn(
+                [&command, context, arguments, responder = std::move(responder)] {
+                    responder(run(command, context, arguments));
+                });
+        }
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const auto& command : commands) names.push_back(command.name);
+    return names;
+}
+
+}  // namespace fh

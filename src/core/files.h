@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace fh {
+
+// A whole file's bytes; fails with the system error text.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// Replaces a file as a whole: the bytes go to a temporary file beside it, reach the disk,
+// and are then renamed over the target, so a crash leaves the old file or the new one,
+// never half of either. Fails with the system error text.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends the bytes in one write to a file opened for appending (created when missing), so
+// entries of two processes never interleave. Fails with the system error text.
+Result<void> append_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates a folder and its missing parents; fails with the system error text.
+Result<void> create_folders(const std::filesystem::path& folder);
+
+}  // namespace fh

@@ -1,0 +1,91 @@
+#include "core/text.h"
+
+namespace fh {
+
+namespace {
+
+struct Sequence {
+    bool valid;
+    std::size_t length;  // of the character, or of the maximal ill-formed part (at least 1)
+};
+
+// Reads the UTF-8 sequence at `i`. Overlong forms, surrogates and code points past U+10FFFF
+// are ill-formed; an ill-formed part spans its lead byte and the continuation bytes that
+// could still have completed it, so one broken character turns into one U+FFFD.
+Sequence read_sequence(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b0 = byte(i);
+    if (b0 < 0x80) return {true, 1};
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return {false, 1};
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if (i + k >= s.size()) return {false, k};
+        unsigned char b = byte(i + k);
+        bool fits = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+        if (!fits) return {false, k};
+    }
+    return {true, n};
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto seq = read_sequence(bytes, i);
+        if (!seq.valid) return false;
+        i += seq.length;
+    }
+    return true;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto seq = read_sequence(bytes, i);
+        if (seq.valid) {
+            out.append(bytes.substr(i, seq.length));
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += seq.length;
+    }
+    return out;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
+        i += read_sequence(text, i).length;
+    }
+    return text.substr(0, i);
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    std::string out;
+    std::size_t start = 0;
+    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, start)) {
+        out.append(text, start, pos - start);
+        out.append(to);
+        start = pos + from.size();
+    }
+    if (start == 0) return;
+    out.append(text, start);
+    text = std::move(out);
+}
+
+}  // namespace fh

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fh {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// The bytes as UTF-8 text, every malformed sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// The first `count` characters (code points) of valid UTF-8 text.
+std::string_view utf8_prefix(std::string_view text, std::size_t count);
+
+// Every occurrence of `from` replaced by `to`, exact match.
+void replace_all(std::string& text, std::string_view from, std::string_view to);
+
+}  // namespace fh

@@ -1,0 +1,140 @@
+#include "platform/platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fmt/format.h>
+#include <thread>
+
+#include "core/files.h"
+#include "core/text.h"
+
+extern char** environ;
+
+namespace fh::platform {
+
+namespace {
+
+std::optional<std::string> text_env(const char* name) {
+    auto value = env(name);
+    if (!value || value->empty() || !is_valid_utf8(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::filesystem::path> config_home() {
+    if (auto xdg = text_env("XDG_CONFIG_HOME"); xdg && xdg->front() == '/') return *xdg;
+    if (auto home = text_env("HOME")) return std::filesystem::path(*home) / ".config";
+    return std::nullopt;
+}
+
+// Quotes one argument of a desktop entry's Exec key: inside double quotes, the characters
+// ", `, $ and \ take a backslash; the key's value is then escaped as a desktop-entry string
+// (backslashes doubled) and a literal % is written %%.
+std::string exec_quoted(const std::string& argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string escaped;
+    for (char c : quoted) {
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (c == '%') {
+            escaped += "%%";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<std::filesystem::path> autostart_entry() {
+    auto base = config_home();
+    if (!base) return std::nullopt;
+    return *base / "autostart" / "Fernhaulers.desktop";
+}
+
+}  // namespace
+
+std::optional<std::string> env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::filesystem::path> local_app_data() {
+    if (auto xdg = text_env("XDG_DATA_HOME"); xdg && xdg->front() == '/') return *xdg;
+    if (auto home = text_env("HOME")) return std::filesystem::path(*home) / ".local" / "share";
+    return std::nullopt;
+}
+
+std::optional<std::string> user_profile() {
+    if (auto value = env("USERPROFILE")) return value;
+    return env("HOME");
+}
+
+std::optional<std::string> user_name() {
+    if (auto value = env("USERNAME")) return value;
+    if (auto value = env("USER")) return value;
+    return env("LOGNAME");
+}
+
+std::string system_error_text(int code) {
+    char buffer[256];
+    const char* text = ::strerror_r(code, buffer, sizeof buffer);
+    return fmt::format("{} (os error {})", text, code);
+}
+
+Result<std::filesystem::path> executable_path() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return fail(system_error_text(ec.value()));
+    return path;
+}
+
+Result<void> set_autostart(const std::filesystem::path& executable) {
+    auto entry = autostart_entry();
+    if (!entry) return fail(system_error_text(ENOENT));
+    if (auto made = create_folders(entry->parent_path()); !made) return made;
+    auto text = fmt::format(
+        "[Desktop Entry]\nType=Application\nName=Fernhaulers\nExec={}\nTerminal=false\n"
+        "X-GNOME-Autostart-enabled=true\n",
+        exec_quoted(executable.string()));
+    return write_file_atomic(*entry, text);
+}
+
+void clear_autostart() {
+    if (auto entry = autostart_entry()) {
+        std::error_code ignored;
+        std::filesystem::remove(*entry, ignored);
+    }
+}
+
+Result<void> start_detached(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) return fail(system_error_text(rc));
+    // Reap it whenever it ends, so a long-running launcher collects no zombies.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
+}
+
+Result<void> open_folder(const std::filesystem::path& folder) {
+    return start_detached("xdg-open", {folder.string()});
+}
+
+}  // namespace fh::platform

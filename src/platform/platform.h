@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+// Operating-system facts the launcher uses, behind plain functions. Each platform directory
+// (linux/, windows/) implements them; shared code never asks which one it runs on.
+namespace fh::platform {
+
+// An environment variable's raw bytes, or nothing when it is unset.
+std::optional<std::string> env(const char* name);
+
+// The folder under which the launcher keeps its data folder, or nothing when the
+// environment names none (or names it in text that is not valid UTF-8).
+std::optional<std::filesystem::path> local_app_data();
+
+// The user's profile folder and user name as the masks of the logs know them.
+std::optional<std::string> user_profile();
+std::optional<std::string> user_name();
+
+// The system's description of an error code, then " (os error N)".
+std::string system_error_text(int code);
+
+// The full path of the running executable.
+Result<std::filesystem::path> executable_path();
+
+// Makes the launcher start with the user's session (at `executable`), or stops that.
+Result<void> set_autostart(const std::filesystem::path& executable);
+void clear_autostart();
+
+// Starts a program found on the search path without waiting for it.
+Result<void> start_detached(const std::string& program, const std::vector<std::string>& args);
+
+// Shows a folder in the system's file browser, without waiting for it.
+Result<void> open_folder(const std::filesystem::path& folder);
+
+}  // namespace fh::platform

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config.h"
+#include "core/result.h"
+
+// The one HTTP helper of the launcher (libcurl underneath). Every request of every Part goes
+// through a Client made here; a Client is built per command and never shared between commands.
+namespace fh::web {
+
+inline constexpr const char* unreachable_text = "The website could not be reached.";
+inline constexpr const char* builder_error_text = "builder error";
+inline constexpr const char* decode_error_text = "error decoding response body";
+// "The website answered {}." with the status code.
+std::string answered_text(long status);
+
+struct Header {
+    std::string name;  // as received
+    std::string value;
+};
+
+// The status line and headers of the final answer (after redirects).
+struct Head {
+    long status = 0;
+    std::vector<Header> headers;
+    // The first header of that name, compared without regard to ASCII case.
+    const std::string* first(std::string_view name) const;
+};
+
+struct Response {
+    Head head;
+    std::string body;
+    long status() const { return head.status; }
+    // The body as JSON, or nothing when it is not JSON.
+    std::optional<nlohmann::json> json() const;
+};
+
+enum class Fault {
+    no_answer,      // nothing received before the head: resolve, connect, TLS, send, time-out
+    body_unread,    // the head arrived, then the body broke off or the time ran out
+    stopped,        // a head handler or body sink asked to stop
+};
+
+struct Failure {
+    Fault fault;
+    std::string text;  // the HTTP layer's own description
+};
+
+template <class T>
+using Outcome = std::expected<T, Failure>;
+
+// One part of a multipart/form-data body, in the order given.
+struct FormPart {
+    std::string name;
+    std::string value;                          // text value, or the bytes of an in-memory file
+    std::optional<std::filesystem::path> file;  // send this file's bytes instead of `value`
+    std::optional<std::string> filename;        // makes it a file part
+    std::optional<std::string> content_type;
+};
+
+struct Request {
+    std::string method = "GET";  // GET, POST or DELETE
+    std::string url;
+    std::optional<std::string> bearer;      // "Authorization: Bearer …", never logged or shown
+    std::optional<nlohmann::json> json;     // compact body with content-type application/json
+    std::vector<FormPart> form;             // a multipart body when not empty
+};
+
+struct Limits {
+    // One deadline for the whole exchange; zero means none.
+    std::chrono::milliseconds total{10000};
+    // Limit on setting up the connection; zero means the library's default.
+    std::chrono::milliseconds connect{0};
+    // The transfer ends as body_unread when no byte arrives for this long; zero means never.
+    std::chrono::milliseconds stall{0};
+};
+
+// Called once with the head, before any of the body is read; false stops the transfer.
+using HeadHandler = std::function<bool(const Head&)>;
+// Called with each piece of the body as it arrives; false stops the transfer.
+using BodySink = std::function<bool(std::string_view)>;
+
+class Client {
+public:
+    // A client with the user agent "FernhaulersLauncher/{version}", these limits, TLS checked
+    // against the system's store (or the config's CA file when it names one), redirects
+    // (at most 10, http and https only) and proxies from the environment. Fails with
+    // "builder error".
+    static Result<Client> make(const Config& config, Limits limits = {});
+
+    Client(Client&&) noexcept;
+    Client& operator=(Client&&) noexcept;
+    ~Client();
+
+    // The site's base URL followed by `path`.
+    std::string site_url(std::string_view path) const;
+
+    // Sends the request and gathers the whole body in memory.
+    Outcome<Response> send(const Request& request);
+
+    // Sends the request and hands the head, then each piece of the body, to the callbacks.
+    Outcome<Head> stream(const Request& request, const HeadHandler& on_head,
+                         const BodySink& on_body);
+
+private:
+    struct State;
+    explicit Client(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace fh::web
