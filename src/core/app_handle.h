@@ -12,7 +12,7 @@ inline constexpr const char* main_window_label = "main";
 
 // A window of the launcher. Every operation may be called from any thread.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual void unminimize() = 0;
     virtual void show() = 0;
@@ -24,7 +24,7 @@ public:
 // What commands and the game watch may ask of the application. The shell, the CLI and the
 // tests each implement it; every member may be called from any thread.
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
     // The window with this label, or null when there is none; it lives as long as the handle.
     virtual Window* find_window(std::string_view label) = 0;

@@ -1,6 +1,7 @@
 #include "core/arguments.h"
 
 #include <fmt/format.h>
+
 #include <stdexcept>
 
 namespace fh {
@@ -35,24 +36,24 @@ Result<Arguments> Arguments::read(std::string_view command, std::span<const ArgS
                 break;
             case ArgKind::string:
                 if (value == nullptr) {
-                    return fail(fmt::format("command {} missing required key {}", command,
-                                            spec.key));
+                    return fail(
+                        fmt::format("command {} missing required key {}", command, spec.key));
                 }
                 if (!value->is_string()) return fail(wrong(command, spec.key, "a string"));
                 args.values_.emplace_back(spec.key, value->get<std::string>());
                 break;
             case ArgKind::boolean:
                 if (value == nullptr) {
-                    return fail(fmt::format("command {} missing required key {}", command,
-                                            spec.key));
+                    return fail(
+                        fmt::format("command {} missing required key {}", command, spec.key));
                 }
                 if (!value->is_boolean()) return fail(wrong(command, spec.key, "a boolean"));
                 args.values_.emplace_back(spec.key, value->get<bool>());
                 break;
             case ArgKind::integer: {
                 if (value == nullptr) {
-                    return fail(fmt::format("command {} missing required key {}", command,
-                                            spec.key));
+                    return fail(
+                        fmt::format("command {} missing required key {}", command, spec.key));
                 }
                 auto expected = fmt::format("an integer from {} to {}", spec.min, spec.max);
                 std::int64_t n = 0;
@@ -91,7 +92,9 @@ const std::optional<std::string>& Arguments::optional_string(std::string_view ke
     return std::get<std::optional<std::string>>(at(key));
 }
 
-bool Arguments::boolean(std::string_view key) const { return std::get<bool>(at(key)); }
+bool Arguments::boolean(std::string_view key) const {
+    return std::get<bool>(at(key));
+}
 
 std::int64_t Arguments::integer(std::string_view key) const {
     return std::get<std::int64_t>(at(key));

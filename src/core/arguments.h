@@ -26,7 +26,7 @@ struct ArgSpec {
 // The arguments of one call, read and typed against the command's declaration. Reading
 // happens once, before the command's work starts; the accessors cannot fail afterwards.
 class Arguments {
-public:
+  public:
     static Result<Arguments> read(std::string_view command, std::span<const ArgSpec> specs,
                                   const nlohmann::json& given);
 
@@ -36,7 +36,7 @@ public:
     bool boolean(std::string_view key) const;
     std::int64_t integer(std::string_view key) const;
 
-private:
+  private:
     using Value = std::variant<std::string, std::optional<std::string>, bool, std::int64_t>;
     const Value& at(std::string_view key) const;
 

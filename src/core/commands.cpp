@@ -65,17 +65,16 @@ Answer run(const Command& command, const Context& context, const nlohmann::json&
 
 }  // namespace
 
-bool handle_command(const Context& context, std::string_view name,
-                    const nlohmann::json& arguments, Responder responder) {
+bool handle_command(const Context& context, std::string_view name, const nlohmann::json& arguments,
+                    Responder responder) {
     for (const auto& command : commands) {
         if (command.name != name) continue;
         if (command.runs == Runs::sync) {
             responder(run(command, context, arguments));
         } else {
-            context.runtime.spawn(
-                [&command, context, arguments, responder = std::move(responder)] {
-                    responder(run(command, context, arguments));
-                });
+            context.runtime.spawn([&command, context, arguments, responder = std::move(responder)] {
+                responder(run(command, context, arguments));
+            });
         }
         return true;
     }
@@ -84,7 +83,8 @@ bool handle_command(const Context& context, std::string_view name,
 
 std::vector<std::string_view> command_names() {
     std::vector<std::string_view> names;
-    for (const auto& command : commands) names.push_back(command.name);
+    for (const auto& command : commands)
+        names.push_back(command.name);
     return names;
 }
 

@@ -25,8 +25,8 @@ using Responder = std::function<void(Answer)>;
 // Runs one call from the page. Answers false (and never calls the responder) when the name
 // is not a command; otherwise the responder gets exactly one answer, now for synchronous
 // commands, later from the pool for asynchronous ones.
-bool handle_command(const Context& context, std::string_view name,
-                    const nlohmann::json& arguments, Responder responder);
+bool handle_command(const Context& context, std::string_view name, const nlohmann::json& arguments,
+                    Responder responder);
 
 // The names of every command, in table order.
 std::vector<std::string_view> command_names();

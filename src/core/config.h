@@ -9,10 +9,10 @@ namespace fh {
 struct Config {
     std::string product_name;
     std::string version;
-    std::string site_url;     // origin of the service's web site, no trailing slash
+    std::string site_url;  // origin of the service's web site, no trailing slash
     std::string discord_url;
-    std::string update_key;   // Ed25519 public key, standard base64
-    std::string ca_file;      // PEM bundle that replaces the system store; empty in release builds
+    std::string update_key;  // Ed25519 public key, standard base64
+    std::string ca_file;     // PEM bundle that replaces the system store; empty in release builds
     bool development = false;
 };
 

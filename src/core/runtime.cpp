@@ -28,9 +28,8 @@ void work(std::shared_ptr<Runtime::State> state) {
         while (state->queue.empty()) {
             if (state->stopping) return;
             ++state->idle;
-            bool woke = state->wake.wait_for(lock, idle_retirement, [&] {
-                return !state->queue.empty() || state->stopping;
-            });
+            bool woke = state->wake.wait_for(
+                lock, idle_retirement, [&] { return !state->queue.empty() || state->stopping; });
             --state->idle;
             if (!woke) return;
         }

@@ -9,7 +9,7 @@ namespace fh {
 // long wait (a sign-in, a download) never holds up another command; idle threads retire.
 // Its threads are detached: at exit they end with the process, as running tasks should.
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -19,7 +19,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

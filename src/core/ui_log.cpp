@@ -1,8 +1,9 @@
 #include "core/ui_log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
-#include <fmt/format.h>
 #include <system_error>
 
 #include "build_config.h"
@@ -53,9 +54,10 @@ Result<void> log_ui_error(const std::string& message) {
     if (!ec && size > size_bound) std::filesystem::remove(file, ec);
 
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto seconds = std::max<std::int64_t>(
-        0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
-    auto entry = fmt::format("[{}] launcher {} {}\n", seconds, build::version, ui_log_text(message));
+    auto seconds =
+        std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    auto entry =
+        fmt::format("[{}] launcher {} {}\n", seconds, build::version, ui_log_text(message));
     return append_file(file, entry);
 }
 

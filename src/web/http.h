@@ -45,9 +45,9 @@ struct Response {
 };
 
 enum class Fault {
-    no_answer,      // nothing received before the head: resolve, connect, TLS, send, time-out
-    body_unread,    // the head arrived, then the body broke off or the time ran out
-    stopped,        // a head handler or body sink asked to stop
+    no_answer,    // nothing received before the head: resolve, connect, TLS, send, time-out
+    body_unread,  // the head arrived, then the body broke off or the time ran out
+    stopped,      // a head handler or body sink asked to stop
 };
 
 struct Failure {
@@ -70,9 +70,9 @@ struct FormPart {
 struct Request {
     std::string method = "GET";  // GET, POST or DELETE
     std::string url;
-    std::optional<std::string> bearer;      // "Authorization: Bearer …", never logged or shown
-    std::optional<nlohmann::json> json;     // compact body with content-type application/json
-    std::vector<FormPart> form;             // a multipart body when not empty
+    std::optional<std::string> bearer;   // "Authorization: Bearer …", never logged or shown
+    std::optional<nlohmann::json> json;  // compact body with content-type application/json
+    std::vector<FormPart> form;          // a multipart body when not empty
 };
 
 struct Limits {
@@ -90,7 +90,7 @@ using HeadHandler = std::function<bool(const Head&)>;
 using BodySink = std::function<bool(std::string_view)>;
 
 class Client {
-public:
+  public:
     // A client with the user agent "FernhaulersLauncher/{version}", these limits, TLS checked
     // against the system's store (or the config's CA file when it names one), redirects
     // (at most 10, http and https only) and proxies from the environment. Fails with
@@ -111,7 +111,7 @@ public:
     Outcome<Head> stream(const Request& request, const HeadHandler& on_head,
                          const BodySink& on_body);
 
-private:
+  private:
     struct State;
     explicit Client(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;

@@ -82,8 +82,9 @@ TEST(Commands, NamesMatchExactly) {
     for (const char* name : {"Load_settings", "LOAD_SETTINGS", "load_settings ", "load_settingsx",
                              "load", "", "nosuch"}) {
         bool answered = false;
-        EXPECT_FALSE(handle_command(context, name, json::object(), [&](Answer) { answered = true; }))
-            << name;
+        EXPECT_FALSE(handle_command(context, name, json::object(), [&](Answer) {
+            answered = true;
+        })) << name;
         EXPECT_FALSE(answered);
     }
     EXPECT_TRUE(handle_command(context, "load_settings", json::object(), [](Answer) {}));

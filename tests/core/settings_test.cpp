@@ -102,8 +102,8 @@ TEST(Autostart, PathWithSpacesAndSpecialCharactersIsQuoted) {
     std::filesystem::copy_file(std::filesystem::path(FH_BINARY_DIR) / "tools/cli/fernhaulers-cli",
                                copy);
     // Single quotes are safe here: the folder name holds none.
-    auto command = "'" + copy.string() +
-                   "' save_settings '{\"json\":\"{}\",\"autostart\":true}' >/dev/null";
+    auto command =
+        "'" + copy.string() + "' save_settings '{\"json\":\"{}\",\"autostart\":true}' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto entry = test::Sandbox::read(autostart_entry(sandbox));
     auto expected = "\nExec=\"" + sandbox.root().string() +

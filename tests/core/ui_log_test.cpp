@@ -38,7 +38,8 @@ TEST(UiLog, CutsToCharactersNotBytes) {
     test::Sandbox sandbox;
     EXPECT_EQ(ui_log_text(std::string(5000, 'a')), std::string(4000, 'a'));
     std::string emoji;
-    for (int i = 0; i < 4000; ++i) emoji += "\xF0\x9F\x9A\x9A";  // a truck, four bytes
+    for (int i = 0; i < 4000; ++i)
+        emoji += "\xF0\x9F\x9A\x9A";  // a truck, four bytes
     EXPECT_EQ(ui_log_text(emoji).size(), 16000u);
     EXPECT_EQ(ui_log_text(emoji + "\xF0\x9F\x9A\x9A"), emoji);
 }

@@ -65,9 +65,9 @@ Answer call(FakeApp& app, std::string_view name, const nlohmann::json& arguments
     Context context{app, config, runtime};
     auto promise = std::make_shared<std::promise<Answer>>();
     auto future = promise->get_future();
-    bool known = handle_command(context, name, arguments.is_null() ? nlohmann::json::object()
-                                                                   : arguments,
-                                [promise](Answer answer) { promise->set_value(std::move(answer)); });
+    bool known =
+        handle_command(context, name, arguments.is_null() ? nlohmann::json::object() : arguments,
+                       [promise](Answer answer) { promise->set_value(std::move(answer)); });
     if (!known) throw std::invalid_argument("not a command: " + std::string(name));
     return future.get();
 }

@@ -13,14 +13,14 @@ namespace fh::test {
 
 // An application handle that records what the code asked of it.
 class FakeApp final : public AppHandle {
-public:
+  public:
     struct Event {
         std::string name;
         nlohmann::json payload;
     };
 
     class FakeWindow final : public Window {
-    public:
+      public:
         void unminimize() override { record("unminimize"); }
         void show() override { record("show"); }
         void set_focus() override { record("set_focus"); }
@@ -30,7 +30,7 @@ public:
         void request_user_attention() override { record("request_user_attention"); }
         std::vector<std::string> calls() const;
 
-    private:
+      private:
         void record(std::string call);
         mutable std::mutex mutex_;
         std::vector<std::string> calls_;
@@ -52,7 +52,7 @@ public:
     // What the next open_url answers; empty means it succeeds.
     std::string open_url_failure;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Event> events_;

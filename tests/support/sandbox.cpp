@@ -34,7 +34,9 @@ Sandbox::~Sandbox() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::filesystem::path Sandbox::data() const { return home() / ".local/share/Fernhaulers"; }
+std::filesystem::path Sandbox::data() const {
+    return home() / ".local/share/Fernhaulers";
+}
 
 void Sandbox::set_env(const std::string& name, const std::optional<std::string>& value) {
     if (!saved_.contains(name)) {

@@ -10,7 +10,7 @@ namespace fh::test {
 // A temporary user profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, TMPDIR and the user
 // variables point into a fresh folder for the life of the object, and come back after.
 class Sandbox {
-public:
+  public:
     Sandbox();
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
@@ -27,7 +27,7 @@ public:
     static void write(const std::filesystem::path& path, std::string_view bytes);
     static std::string read(const std::filesystem::path& path);
 
-private:
+  private:
     std::filesystem::path root_;
     std::map<std::string, std::optional<std::string>> saved_;
 };

@@ -44,7 +44,7 @@ std::string dump(const nlohmann::json& value) {
 }
 
 class CliApp final : public fh::AppHandle {
-public:
+  public:
     fh::Window* find_window(std::string_view) override { return nullptr; }
 
     void send_event(std::string_view name, const nlohmann::json& payload) override {

@@ -1,10 +1,11 @@
+#include "core/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "core/files.h"
 #include "platform/platform.h"
 
 namespace fh {
