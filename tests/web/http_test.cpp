@@ -128,6 +128,20 @@ TEST(Http, StreamHandsOverTheHeadFirstAndCanStop) {
     EXPECT_EQ(stopped.error().fault, Fault::stopped);
 }
 
+TEST(Http, OneClientReusesItsConnection) {
+    test::TestSite site;
+    site->script("GET", "/again", Reply::json(1), site::Repeat::sticky);
+    auto client = Client::make(site.config());
+    auto other = Client::make(site.config());
+    ASSERT_TRUE(client->send({.url = client->site_url("/again")}));
+    ASSERT_TRUE(client->send({.url = client->site_url("/again")}));
+    ASSERT_TRUE(other->send({.url = other->site_url("/again")}));
+    auto seen = site->requests("GET", "/again");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].remote_port, seen[1].remote_port);
+    EXPECT_NE(seen[0].remote_port, seen[2].remote_port);
+}
+
 TEST(Http, MultipartFormCarriesItsParts) {
     test::TestSite site;
     site->script("POST", "/upload", Reply::json(nullptr));
