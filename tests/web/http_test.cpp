@@ -51,6 +51,26 @@ TEST(Http, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
     EXPECT_FALSE(answer->json());
 }
 
+TEST(Http, RedirectsStopAfterTenAndNeverLeaveHttp) {
+    test::TestSite site;
+    Reply loop = Reply::text(302, "");
+    loop.headers = {{"Location", "/loop"}};
+    site->script("GET", "/loop", loop, site::Repeat::sticky);
+    Reply local = Reply::text(302, "");
+    local.headers = {{"Location", "file:///etc/hostname"}};
+    site->script("GET", "/local", local);
+    auto client = Client::make(site.config());
+
+    auto endless = client->send({.url = client->site_url("/loop")});
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error().fault, Fault::no_answer);
+    EXPECT_EQ(site->requests("GET", "/loop").size(), 11u);
+
+    auto file = client->send({.url = client->site_url("/local")});
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().fault, Fault::no_answer);
+}
+
 TEST(Http, NothingBeforeTheHeadIsNoAnswer) {
     test::TestSite site;
     Reply slow = Reply::json({{"late", true}});
