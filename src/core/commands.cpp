@@ -6,6 +6,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "game/compat.h"
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/steam.h"
@@ -72,6 +73,8 @@ const Command commands[] = {
      [](const Context&, const Arguments& a) -> Answer {
          return game_record(a.optional_string("path"));
      }},
+    {"send_compat", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return send_compat(c.config); }},
     {"game_state", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return game_state(); }},
     {"game_running", Runs::sync, no_args,
