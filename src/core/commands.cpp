@@ -6,6 +6,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "updates/client_package.h"
 
 namespace fh {
 
@@ -48,6 +49,18 @@ const Command commands[] = {
      }},
     {"open_logs", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.
