@@ -1,11 +1,9 @@
 #include "updates/download.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <optional>
 
 #include "core/files.h"
@@ -36,20 +34,6 @@ bool same_name(std::string_view a, std::string_view b) {
         if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     }
     return true;
-}
-
-// Only the web's own schemes are fetched: a manifest naming file: or another scheme gets
-// nothing from this machine's disks or other protocols.
-bool web_url(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        return false;
-    char* scheme = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
-    std::string_view name = scheme;
-    bool web = name == "http" || name == "https";
-    curl_free(scheme);
-    return web;
 }
 
 // The bytes of one download on their way to the temporary file: every piece is hashed,
@@ -143,7 +127,6 @@ bool same_digest(std::string_view a, std::string_view b) {
 Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run) {
     auto client = web::Client::make(config, {.total = 0ms, .connect = 15s, .stall = 30s});
     if (!client) return fail(client.error());
-    if (!web_url(download.url)) return fail(server_unreachable_text);
 
     Receiver receiver(download, run);
     long status = 0;
