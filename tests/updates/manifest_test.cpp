@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_release.h"
+#include "update_key.h"
 #include "updates/signature.h"
 
 namespace fh {
@@ -115,32 +117,7 @@ TEST(ReadManifest, UnreadableVariants) {
     }
 }
 
-// A key pair made here, so no test depends on the site's key.
-struct TestKey {
-    TestKey() {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(public_key, secret_key);
-    }
-    Signature sign(std::string_view body) const {
-        Signature signature;
-        crypto_sign_detached(signature.data(), nullptr,
-                             reinterpret_cast<const unsigned char*>(body.data()), body.size(),
-                             secret_key);
-        return signature;
-    }
-    std::string public_text() const { return base64(public_key, sizeof public_key); }
-
-    static std::string base64(const unsigned char* bytes, std::size_t size,
-                              int variant = sodium_base64_VARIANT_ORIGINAL) {
-        std::string text(sodium_base64_encoded_len(size, variant), '\0');
-        sodium_bin2base64(text.data(), text.size(), bytes, size, variant);
-        text.resize(text.size() - 1);
-        return text;
-    }
-
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-};
+using test::TestKey;
 
 TEST(Signature, HeaderForms) {
     TestKey key;
@@ -148,17 +125,16 @@ TEST(Signature, HeaderForms) {
     Signature signature;
     for (int i = 0;; ++i) {
         signature = key.sign("body" + std::to_string(i));
-        if (TestKey::base64(signature.data(), 64).find_first_of("+/") != std::string::npos) break;
+        if (test::base64(signature.data(), 64).find_first_of("+/") != std::string::npos) break;
     }
-    auto text = TestKey::base64(signature.data(), signature.size());
+    auto text = test::base64(signature.data(), signature.size());
     ASSERT_EQ(text.size(), 88u);
     ASSERT_TRUE(text.ends_with("=="));
     EXPECT_EQ(read_signature(text), signature);
 
-    auto unpadded = TestKey::base64(signature.data(), signature.size(),
-                                    sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
-    auto url_safe =
-        TestKey::base64(signature.data(), signature.size(), sodium_base64_VARIANT_URLSAFE);
+    auto unpadded =
+        test::base64(signature.data(), signature.size(), sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    auto url_safe = test::base64(signature.data(), signature.size(), sodium_base64_VARIANT_URLSAFE);
     std::string stray_bits = text;
     stray_bits[85] += 1;  // its low four bits are padding and must be zero
     unsigned char short_bytes[63] = {};
@@ -171,7 +147,7 @@ TEST(Signature, HeaderForms) {
              text.substr(0, 40) + "\x01" + text.substr(40),
              text.substr(0, 40) + "\xC3\xA9" + text.substr(42),
              stray_bits,
-             TestKey::base64(short_bytes, sizeof short_bytes),
+             test::base64(short_bytes, sizeof short_bytes),
              std::string(),
          }) {
         EXPECT_FALSE(read_signature(bad)) << bad;
@@ -207,7 +183,7 @@ TEST(Signature, StrictVerification) {
     Signature small_r = signature;
     std::copy(identity, identity + 32, small_r.begin());
     EXPECT_TRUE(refused(body, small_r, key.public_text()));
-    EXPECT_TRUE(refused(body, signature, TestKey::base64(identity, 32)));
+    EXPECT_TRUE(refused(body, signature, test::base64(identity, 32)));
 }
 
 TEST(Signature, BrokenKeyText) {
@@ -218,14 +194,100 @@ TEST(Signature, BrokenKeyText) {
              std::string(),
              std::string("not base64!"),
              key.public_text().substr(0, 43),
-             TestKey::base64(key.public_key, 32, sodium_base64_VARIANT_URLSAFE_NO_PADDING),
-             TestKey::base64(short_key, sizeof short_key),
-             TestKey::base64(key.secret_key, 64),
+             test::base64(key.public_key, 32, sodium_base64_VARIANT_URLSAFE_NO_PADDING),
+             test::base64(short_key, sizeof short_key),
+             test::base64(key.secret_key, 64),
          }) {
         auto result = verify_signature("x", signature, text);
         ASSERT_FALSE(result) << text;
         EXPECT_EQ(result.error(), key_broken_text) << text;
     }
+}
+
+std::string failure(const Result<std::optional<Manifest>>& result) {
+    return result ? std::string("(no failure)") : result.error();
+}
+
+bool no_release(const Result<std::optional<Manifest>>& result) {
+    return result && !*result;
+}
+
+TEST(FetchManifest, StatusAndSignatureHeader) {
+    test::TestRelease release;
+    EXPECT_TRUE(no_release(fetch_manifest(release.config())));
+    auto seen = release.site().requests("GET", test::manifest_path);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("Authorization"), nullptr);
+
+    const std::string body = with_files(R"("files":[])");
+    release.publish_raw(body, release.key().sign_text(body), 500);
+    EXPECT_EQ(failure(fetch_manifest(release.config())), "The website answered 500.");
+
+    release.publish_raw(body, std::nullopt);
+    EXPECT_EQ(failure(fetch_manifest(release.config())), not_signed_text);
+    auto signature = release.key().sign(body);
+    for (int variant : {sodium_base64_VARIANT_ORIGINAL_NO_PADDING, sodium_base64_VARIANT_URLSAFE}) {
+        release.publish_raw(body, test::base64(signature.data(), 64, variant));
+        EXPECT_EQ(failure(fetch_manifest(release.config())), not_signed_text);
+    }
+
+    release.publish_text(body);
+    auto manifest = fetch_manifest(release.config());
+    ASSERT_TRUE(manifest && *manifest) << failure(manifest);
+    EXPECT_EQ((*manifest)->version, "1.0");
+
+    auto config = release.config();
+    config.site_url = "https://127.0.0.1:1";
+    EXPECT_EQ(failure(fetch_manifest(config)), "The website could not be reached.");
+}
+
+TEST(FetchManifest, ProofThenReadingThenPaths) {
+    test::TestRelease release;
+    const std::string body = with_files(R"("files":[])");
+    release.publish_raw(body + "\n", release.key().sign_text(body));
+    EXPECT_EQ(failure(fetch_manifest(release.config())), signature_wrong_text);
+    std::string changed = body;
+    changed[changed.find("1.0")] = '2';
+    release.publish_raw(changed, release.key().sign_text(body));
+    EXPECT_EQ(failure(fetch_manifest(release.config())), signature_wrong_text);
+
+    auto config = release.config();
+    config.update_key = "broken";
+    release.publish_text(body);
+    EXPECT_EQ(failure(fetch_manifest(config)), key_broken_text);
+
+    for (const std::string& unreadable : {std::string("not json"), with_files(R"("filez":[])"),
+                                          with_files(R"("files":[],"version":"2")")}) {
+        release.publish_text(unreadable);
+        EXPECT_EQ(failure(fetch_manifest(release.config())), unreadable_text) << unreadable;
+    }
+    // A signature that is wrong outranks a body that cannot be read.
+    release.publish_raw("not json", release.key().sign_text("other"));
+    EXPECT_EQ(failure(fetch_manifest(release.config())), signature_wrong_text);
+
+    release.publish_text(
+        with_files(R"("files":[{"path":"ok","url":"u","size":1,"sha256":"s"},)"
+                   R"({"path":"packages/../../x","url":"u","size":1,"sha256":"s"}])"));
+    EXPECT_EQ(failure(fetch_manifest(release.config())), outside_text);
+}
+
+// The site's own release, proven with the key it keeps in its state folder.
+TEST(FetchManifest, StandInSiteRelease) {
+    test::TestSite site;
+    auto key = site::UpdateKey::load_or_make(site->options().state);
+    ASSERT_TRUE(key) << key.error();
+    auto config = site.config();
+    config.update_key = key->public_base64();
+    auto manifest = fetch_manifest(config);
+    ASSERT_TRUE(manifest && *manifest) << failure(manifest);
+    EXPECT_FALSE((*manifest)->launcher_version);
+    ASSERT_FALSE((*manifest)->files.empty());
+    EXPECT_EQ((*manifest)->files[0].path, "Fernhaulers.exe");
+
+    site::Site::Options options;
+    options.no_release = true;
+    test::TestSite empty(options);
+    EXPECT_TRUE(no_release(fetch_manifest(empty.config())));
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     auto& server = *state->server;
     // Idle keep-alive connections must not hold up stopping for long.
     server.set_keep_alive_timeout(1);
+    // A head and body written apart must not wait on delayed acknowledgements (40 ms each).
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(5));
     server.set_write_timeout(std::chrono::seconds(30));
     State* raw = state.get();
