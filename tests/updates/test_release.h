@@ -47,6 +47,13 @@ struct TestKey {
     unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
 };
 
+inline std::string upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 inline constexpr const char* manifest_path = "/api/client/manifest/stable";
 
 class TestRelease {
