@@ -100,8 +100,10 @@ class Release {
     PackageFile installer_;
 };
 
-Reply file_reply(const PackageFile& file) {
-    return Reply::text(200, file.bytes, "application/octet-stream");
+Reply file_reply(const PackageFile& file, std::chrono::milliseconds trickle) {
+    auto reply = Reply::text(200, file.bytes, "application/octet-stream");
+    reply.trickle = trickle;
+    return reply;
 }
 
 }  // namespace
@@ -139,16 +141,17 @@ void add_release_routes(Site& site) {
         reply.headers.emplace_back("X-FH-Signature", *signature);
         return reply;
     });
-    site.route("GET", std::string(files_prefix) + "*", [release](const Received& request) {
+    auto trickle = site.options().file_trickle;
+    site.route("GET", std::string(files_prefix) + "*", [release, trickle](const Received& request) {
         std::string prefix = std::string(files_prefix) + release_version + "/";
         for (const auto& file : release->files()) {
-            if (request.path == prefix + file.path) return file_reply(file);
+            if (request.path == prefix + file.path) return file_reply(file, trickle);
         }
         return Reply::json({{"error", "no such file"}}, 404);
     });
     site.route("GET", std::string(launcher_prefix) + "*", [release](const Received& request) {
         if (request.path == launcher_prefix + release->installer_name())
-            return file_reply(release->installer());
+            return file_reply(release->installer(), std::chrono::milliseconds(0));
         return Reply::json({{"error", "no such file"}}, 404);
     });
 }

@@ -87,6 +87,8 @@ class Site {
         // that names this launcher version, so older launchers replace themselves.
         bool no_release = false;
         std::optional<std::string> launcher_version;
+        // Spread each package file over this long, so a download's progress can be seen.
+        std::chrono::milliseconds file_trickle{0};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread
