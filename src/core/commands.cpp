@@ -7,6 +7,9 @@
 #include "core/settings.h"
 #include "core/ui_log.h"
 #include "updates/client_package.h"
+#include "web/account.h"
+#include "web/feed.h"
+#include "web/sign_in.h"
 
 namespace fh {
 
@@ -27,6 +30,7 @@ constexpr std::array<ArgSpec, 0> no_args{};
 constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -49,6 +53,16 @@ const Command commands[] = {
      }},
     {"open_logs", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+    {"feed", Runs::async, feed_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return web::feed(c.config, a.string("lang"));
+     }},
+    {"sign_in", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_in(c.app, c.config); }},
+    {"account", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::account(c.config); }},
+    {"sign_out", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_out(c.config); }},
     {"update_status", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer {
          auto status = update_status(c.config);

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -52,6 +53,7 @@ Received received_from(const httplib::Request& request) {
     for (const auto& [name, part] : request.files)
         received.parts.push_back({part.name, part.filename, part.content_type, part.content});
     received.at = std::chrono::system_clock::now();
+    received.remote_port = request.remote_port;
     return received;
 }
 
@@ -219,7 +221,15 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     std::unique_ptr<Site> site(new Site(std::move(state)));
     site->state_->accounts = std::make_unique<Accounts>(site->url(), options.auto_approve);
     add_routes(*site);
-    site->state_->thread = std::thread([raw] { raw->server->listen_after_bind(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    site->state_->thread = std::thread([raw, finished] {
+        raw->server->listen_after_bind();
+        *finished = true;
+    });
+    // Stopping only reaches a server that is already running, so wait for it to run.
+    while (!server.is_running() && !*finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) return fail("the server stopped at once");
     return site;
 }
 
