@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "client_release.h"
@@ -220,25 +220,33 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
     test::TestSite site(options);
     auto before = run_cli(site, "update_status");
     EXPECT_EQ(before.exit_code, 0);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        before.output, m,
-        std::regex(R"(ok \{"bytes":(\d+),"launcher":false,"needed":true,"version":"1\.4\.2"\}\n)")))
-        << before.output;
-    auto bytes = std::stoull(m[1]);
+    ASSERT_TRUE(before.output.starts_with("ok ")) << before.output;
+    auto status = nlohmann::json::parse(before.output.substr(3));
+    auto bytes = status["bytes"].get<std::uint64_t>();
     EXPECT_GT(bytes, 10'000'000u);
+    EXPECT_EQ(status,
+              (nlohmann::json{
+                  {"version", "1.4.2"}, {"needed", true}, {"launcher", false}, {"bytes", bytes}}));
 
     auto applied = run_cli(site, "apply_update");
     EXPECT_EQ(applied.exit_code, 0);
-    EXPECT_TRUE(std::regex_match(
-        applied.output, std::regex(R"((event update-progress \{[^\n]*\}\n){2,}ok false\n)")))
-        << applied.output;
-    EXPECT_NE(applied.output.find(fmt::format(
-                  R"(event update-progress {{"bytesPerSecond":0,"done":{0},"total":{0}}})", bytes)),
-              std::string::npos);
-    EXPECT_EQ(run_cli(site, "update_status").output,
-              R"(ok {"bytes":0,"launcher":false,"needed":false,"version":"1.4.2"})"
-              "\n");
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(applied.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("event update-progress "))
+            events.push_back(nlohmann::json::parse(line.substr(22)));
+    }
+    EXPECT_TRUE(applied.output.ends_with("\nok false\n")) << applied.output;
+    ASSERT_GE(events.size(), 2u) << applied.output;
+    EXPECT_LT(events.front()["done"], bytes);
+    EXPECT_EQ(events.back(),
+              (nlohmann::json{{"done", bytes}, {"total", bytes}, {"bytesPerSecond", 0}}));
+
+    auto after = run_cli(site, "update_status");
+    ASSERT_TRUE(after.output.starts_with("ok ")) << after.output;
+    EXPECT_EQ(nlohmann::json::parse(after.output.substr(3)),
+              (nlohmann::json{
+                  {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
     auto starter = sandbox.data() / "client/Fernhaulers.exe";
     ASSERT_TRUE(std::filesystem::exists(starter));
     FILE* play = ::popen(("echo ticket | '" + starter.string() + "'").c_str(), "r");
