@@ -10,6 +10,7 @@
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/steam.h"
+#include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -79,6 +80,18 @@ const Command commands[] = {
      [](const Context&, const Arguments&) -> Answer { return game_state(); }},
     {"game_running", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_process().has_value(); }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.

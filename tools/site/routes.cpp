@@ -2,6 +2,7 @@
 
 #include "account.h"
 #include "compat.h"
+#include "client_release.h"
 #include "feed.h"
 #include "images.h"
 #include "site.h"
@@ -13,6 +14,7 @@ void add_routes(Site& site) {
     add_image_routes(site);
     add_account_routes(site);
     add_compat_routes(site);
+    add_release_routes(site);
 }
 
 }  // namespace fh::site
