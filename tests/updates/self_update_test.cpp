@@ -135,10 +135,10 @@ TEST(SelfUpdate, NewerLauncherHandsOverToTheInstaller) {
     LauncherRelease c("0.1.15");
     test::FakeApp app;
     EXPECT_EQ(test::call(app, "update_status", {}, c.release.config()),
-              Answer(nlohmann::json{{"version", "2.0.1"},
-                                    {"needed", true},
-                                    {"launcher", true},
-                                    {"bytes", c.installer.size}}));
+              Answer(nlohmann::ordered_json{{"version", "2.0.1"},
+                                            {"needed", true},
+                                            {"launcher", true},
+                                            {"bytes", c.installer.size}}));
     auto replaced = c.replace(app);
     ASSERT_TRUE(replaced) << replaced.error();
     EXPECT_TRUE(*replaced);

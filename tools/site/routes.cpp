@@ -1,8 +1,8 @@
 #include "routes.h"
 
 #include "account.h"
-#include "compat.h"
 #include "client_release.h"
+#include "compat.h"
 #include "feed.h"
 #include "images.h"
 #include "site.h"
