@@ -11,7 +11,7 @@ import type {
   UpdateStatus,
 } from "../client/types";
 
-type None = Record<string, never>;
+type None = Record<never, never>;
 
 // Every launcher command the page calls, with its arguments as sent and its answer.
 export interface Commands {

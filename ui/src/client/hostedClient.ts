@@ -148,7 +148,7 @@ export class HostedClient implements LauncherClient {
     const first = this.listeners.size === 0;
     this.listeners.add(listener);
     listener(this.state);
-    if (first && this.listeners.size === 1) void this.check(false);
+    if (first) void this.check(false);
     return () => {
       this.listeners.delete(listener);
     };
