@@ -205,6 +205,19 @@ describe("hosted page", () => {
     ["checking", { answers: { game: "hold" } }, "Checking…", "Checking…"],
   ];
 
+  it("asks the feed and the game with the stored language and folder from the first request on", async () => {
+    const page = await browser.context.newPage();
+    const stored = JSON.stringify({ language: "tr", gamePath: "/mnt/ets2" });
+    await page.addInitScript(injectHost, hostScript({ answers: { load_settings: stored } }));
+    await page.goto(site.url);
+    await page.locator('.main-button[data-phase="ready"]').waitFor();
+    const calls = await page.evaluate(() => window.__hostCalls);
+    assert.deepEqual(calls.find(([c]) => c === "feed")[1], { lang: "tr" });
+    assert.deepEqual(calls.find(([c]) => c === "game")[1], { path: "/mnt/ets2" });
+    assert.equal(await mainButton(page).textContent(), "Oyna");
+    await page.close();
+  });
+
   for (const [expected, scenario, label, headline] of scenarios) {
     it(`reaches ${expected}`, async () => {
       const page = await browser.context.newPage();
