@@ -144,6 +144,21 @@ describe("preview page", () => {
     await page.close();
   });
 
+  it("follows the system theme live and honours reduced motion", async () => {
+    const page = await browser.context.newPage();
+    await page.emulateMedia({ colorScheme: "light", reducedMotion: "reduce" });
+    await page.addInitScript(() => localStorage.setItem("fh.settings", JSON.stringify({ theme: "system" })));
+    await page.goto(site.url);
+    await page.locator(".frame").waitFor();
+    const isDark = () => page.evaluate(() => document.documentElement.classList.contains("dark"));
+    assert.equal(await isDark(), false);
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.waitForFunction(() => document.documentElement.classList.contains("dark"));
+    const duration = await page.locator(".view").evaluate((element) => getComputedStyle(element).animationDuration);
+    assert.equal(duration, "0.001s");
+    await page.close();
+  });
+
   it("opens the view named by the address fragment", async () => {
     const page = await openPreview({ query: "#servers" });
     assert.equal(await page.locator(".view").getAttribute("data-view"), "servers");
@@ -186,7 +201,8 @@ function injectHost(script) {
     },
     listen: () => Promise.resolve(() => {}),
     window: { minimize: async () => {}, close: async () => {}, startDragging: async () => {}, toggleMaximize: async () => {} },
-    openUrl: async () => {},
+    // Discord is not on the web site, so the launcher refuses to open it.
+    openUrl: () => Promise.reject("The address is not allowed."),
     pickFolder: async () => null,
   };
 }
@@ -215,6 +231,18 @@ describe("hosted page", () => {
     assert.deepEqual(calls.find(([c]) => c === "feed")[1], { lang: "tr" });
     assert.deepEqual(calls.find(([c]) => c === "game")[1], { path: "/mnt/ets2" });
     assert.equal(await mainButton(page).textContent(), "Oyna");
+    await page.close();
+  });
+
+  it("logs a refused address through the launcher's UI log", async () => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(injectHost, hostScript({}));
+    await page.goto(site.url);
+    await page.locator('.main-button[data-phase="ready"]').waitFor();
+    await page.getByRole("button", { name: "Discord" }).click();
+    await page.waitForFunction(() => window.__hostCalls.some(([c]) => c === "log_ui_error"));
+    const logged = await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "log_ui_error").map(([, a]) => a));
+    assert.deepEqual(logged, [{ message: "promise: The address is not allowed." }]);
     await page.close();
   });
 
