@@ -271,6 +271,25 @@ describe("hosted page", () => {
     await page.close();
   });
 
+  it("offers Play without action while the play server is down", async () => {
+    const page = await browser.context.newPage();
+    const script = hostScript({});
+    script.answers.feed.servers[0].online = false;
+    await page.addInitScript(injectHost, script);
+    await page.goto(site.url);
+    await page.locator('.main-button[data-phase="ready"]').waitFor();
+    assert.equal(await mainButton(page).textContent(), "Play");
+    assert.match(await mainButton(page).getAttribute("class"), /look-primaryOff/);
+    assert.equal(await page.locator(".status-headline").textContent(), "Offline");
+    assert.equal(await page.locator(".status-detail").textContent(), "Choose a server");
+    // The button says it is disabled; a forced press still must not start anything.
+    await mainButton(page).click({ force: true });
+    await page.waitForTimeout(100);
+    assert.equal(await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "play").length), 0);
+    assert.equal(await phase(page), "ready");
+    await page.close();
+  });
+
   for (const [expected, scenario, label, headline] of scenarios) {
     it(`reaches ${expected}`, async () => {
       const page = await browser.context.newPage();
