@@ -6,6 +6,8 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "game/ping.h"
+#include "game/starter.h"
 
 namespace fh {
 
@@ -26,6 +28,7 @@ constexpr std::array<ArgSpec, 0> no_args{};
 constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -48,6 +51,13 @@ const Command commands[] = {
      }},
     {"open_logs", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+    {"starter_found", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},
+    {"ping", Runs::async, ping_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         auto round_trip = ping(a.string("host"));
+         return round_trip ? nlohmann::json(*round_trip) : nlohmann::json(nullptr);
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.
