@@ -8,6 +8,9 @@
 #include "core/ui_log.h"
 #include "game/ping.h"
 #include "game/starter.h"
+#include "web/account.h"
+#include "web/feed.h"
+#include "web/sign_in.h"
 
 namespace fh {
 
@@ -29,6 +32,7 @@ constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
 constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
+constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -51,6 +55,16 @@ const Command commands[] = {
      }},
     {"open_logs", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+    {"feed", Runs::async, feed_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return web::feed(c.config, a.string("lang"));
+     }},
+    {"sign_in", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_in(c.app, c.config); }},
+    {"account", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::account(c.config); }},
+    {"sign_out", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_out(c.config); }},
     {"starter_found", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},
     {"ping", Runs::async, ping_args,

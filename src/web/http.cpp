@@ -272,7 +272,9 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
         Fault fault = transfer.stopped         ? Fault::stopped
                       : transfer.head_complete ? Fault::body_unread
                                                : Fault::no_answer;
-        return std::unexpected(Failure{fault, std::move(text)});
+        std::optional<Head> head;
+        if (transfer.head_complete) head = std::move(transfer.head);
+        return std::unexpected(Failure{fault, std::move(text), std::move(head)});
     }
     return std::move(transfer.head);
 }

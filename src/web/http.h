@@ -52,7 +52,8 @@ enum class Fault {
 
 struct Failure {
     Fault fault;
-    std::string text;  // the HTTP layer's own description
+    std::string text;            // the HTTP layer's own description
+    std::optional<Head> head{};  // the final head, when it arrived before the failure
 };
 
 template <class T>
