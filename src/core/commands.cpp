@@ -6,8 +6,11 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "game/game_process.h"
+#include "game/game_record.h"
 #include "game/ping.h"
 #include "game/starter.h"
+#include "game/steam.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -31,6 +34,7 @@ constexpr std::array<ArgSpec, 0> no_args{};
 constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+constexpr std::array game_args{ArgSpec{"path", ArgKind::optional_string}};
 constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
 constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 
@@ -65,6 +69,12 @@ const Command commands[] = {
      [](const Context& c, const Arguments&) -> Answer { return web::account(c.config); }},
     {"sign_out", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer { return web::sign_out(c.config); }},
+    {"steam_state", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return steam_state(); }},
+    {"game", Runs::sync, game_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         return game_record(a.optional_string("path"));
+     }},
     {"starter_found", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},
     {"ping", Runs::async, ping_args,
@@ -72,6 +82,10 @@ const Command commands[] = {
          auto round_trip = ping(a.string("host"));
          return round_trip ? nlohmann::json(*round_trip) : nlohmann::json(nullptr);
      }},
+    {"game_state", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return game_state(); }},
+    {"game_running", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return find_game_process().has_value(); }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.
