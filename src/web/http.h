@@ -52,7 +52,8 @@ enum class Fault {
 
 struct Failure {
     Fault fault;
-    std::string text;  // the HTTP layer's own description
+    std::string text;            // the HTTP layer's own description
+    std::optional<Head> head{};  // the final head, when it arrived before the failure
 };
 
 template <class T>
@@ -60,19 +61,19 @@ using Outcome = std::expected<T, Failure>;
 
 // One part of a multipart/form-data body, in the order given.
 struct FormPart {
-    std::string name;
-    std::string value;                          // text value, or the bytes of an in-memory file
-    std::optional<std::filesystem::path> file;  // send this file's bytes instead of `value`
-    std::optional<std::string> filename;        // makes it a file part
-    std::optional<std::string> content_type;
+    std::string name{};
+    std::string value{};                          // text value, or the bytes of an in-memory file
+    std::optional<std::filesystem::path> file{};  // send this file's bytes instead of `value`
+    std::optional<std::string> filename{};        // makes it a file part
+    std::optional<std::string> content_type{};
 };
 
 struct Request {
     std::string method = "GET";  // GET, POST or DELETE
-    std::string url;
-    std::optional<std::string> bearer;   // "Authorization: Bearer …", never logged or shown
-    std::optional<nlohmann::json> json;  // compact body with content-type application/json
-    std::vector<FormPart> form;          // a multipart body when not empty
+    std::string url{};
+    std::optional<std::string> bearer{};   // "Authorization: Bearer …", never logged or shown
+    std::optional<nlohmann::json> json{};  // compact body with content-type application/json
+    std::vector<FormPart> form{};          // a multipart body when not empty
 };
 
 struct Limits {

@@ -1,0 +1,16 @@
+#include "routes.h"
+
+#include "account.h"
+#include "feed.h"
+#include "images.h"
+#include "site.h"
+
+namespace fh::site {
+
+void add_routes(Site& site) {
+    add_feed_routes(site);
+    add_image_routes(site);
+    add_account_routes(site);
+}
+
+}  // namespace fh::site
