@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -51,6 +52,7 @@ Received received_from(const httplib::Request& request, std::string body, std::v
     received.body = std::move(body);
     received.parts = std::move(parts);
     received.at = std::chrono::system_clock::now();
+    received.remote_port = request.remote_port;
     return received;
 }
 
@@ -246,7 +248,15 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     std::unique_ptr<Site> site(new Site(std::move(state)));
     site->state_->accounts = std::make_unique<Accounts>(site->url(), options.auto_approve);
     add_routes(*site);
-    site->state_->thread = std::thread([raw] { raw->server->listen_after_bind(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    site->state_->thread = std::thread([raw, finished] {
+        raw->server->listen_after_bind();
+        *finished = true;
+    });
+    // Stopping only reaches a server that is already running, so wait for it to run.
+    while (!server.is_running() && !*finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) return fail("the server stopped at once");
     return site;
 }
 
