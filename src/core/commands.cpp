@@ -6,6 +6,8 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "crashes/answer.h"
+#include "crashes/scan.h"
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/ping.h"
@@ -34,9 +36,11 @@ constexpr std::array<ArgSpec, 0> no_args{};
 constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 constexpr std::array game_args{ArgSpec{"path", ArgKind::optional_string}};
 constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
-constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
+constexpr std::array answer_crash_args{ArgSpec{"sendReports", ArgKind::boolean},
+                                       ArgSpec{"gameFolder", ArgKind::optional_string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -86,6 +90,13 @@ const Command commands[] = {
      [](const Context&, const Arguments&) -> Answer { return game_state(); }},
     {"game_running", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_process().has_value(); }},
+    {"pending_crash", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return crashes::pending_crash(); }},
+    {"answer_crash", Runs::async, answer_crash_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
+                                           a.optional_string("gameFolder")));
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.

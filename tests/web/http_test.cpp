@@ -51,6 +51,26 @@ TEST(Http, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
     EXPECT_FALSE(answer->json());
 }
 
+TEST(Http, RedirectsStopAfterTenAndNeverLeaveHttp) {
+    test::TestSite site;
+    Reply loop = Reply::text(302, "");
+    loop.headers = {{"Location", "/loop"}};
+    site->script("GET", "/loop", loop, site::Repeat::sticky);
+    Reply local = Reply::text(302, "");
+    local.headers = {{"Location", "file:///etc/hostname"}};
+    site->script("GET", "/local", local);
+    auto client = Client::make(site.config());
+
+    auto endless = client->send({.url = client->site_url("/loop")});
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error().fault, Fault::no_answer);
+    EXPECT_EQ(site->requests("GET", "/loop").size(), 11u);
+
+    auto file = client->send({.url = client->site_url("/local")});
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().fault, Fault::no_answer);
+}
+
 TEST(Http, NothingBeforeTheHeadIsNoAnswer) {
     test::TestSite site;
     Reply slow = Reply::json({{"late", true}});
@@ -126,6 +146,20 @@ TEST(Http, StreamHandsOverTheHeadFirstAndCanStop) {
         [](std::string_view) { return true; });
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().fault, Fault::stopped);
+}
+
+TEST(Http, OneClientReusesItsConnection) {
+    test::TestSite site;
+    site->script("GET", "/again", Reply::json(1), site::Repeat::sticky);
+    auto client = Client::make(site.config());
+    auto other = Client::make(site.config());
+    ASSERT_TRUE(client->send({.url = client->site_url("/again")}));
+    ASSERT_TRUE(client->send({.url = client->site_url("/again")}));
+    ASSERT_TRUE(other->send({.url = other->site_url("/again")}));
+    auto seen = site->requests("GET", "/again");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].remote_port, seen[1].remote_port);
+    EXPECT_NE(seen[0].remote_port, seen[2].remote_port);
 }
 
 TEST(Http, MultipartFormCarriesItsParts) {

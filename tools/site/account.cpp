@@ -55,10 +55,12 @@ Reply connect_page(Accounts& accounts, const Received& request) {
 }
 
 Reply approve_page(Accounts& accounts, const Received& request) {
-    std::string challenge;
-    // The form posts "challenge=…"; the value is hexadecimal, so it needs no decoding.
-    if (request.body.starts_with("challenge=")) challenge = request.body.substr(10);
-    if (!accounts.approve(challenge)) {
+    // The page's form field, sent URL-encoded by browsers or as multipart by scripts.
+    const std::string* challenge = request.param("challenge");
+    for (const auto& part : request.parts) {
+        if (challenge == nullptr && part.name == "challenge") challenge = &part.content;
+    }
+    if (challenge == nullptr || !accounts.approve(*challenge)) {
         return page(400, "Sign-in link not valid",
                     "<h1>This sign-in link is not valid.</h1>"
                     "<p>Start the sign-in again from the launcher.</p>");

@@ -1,6 +1,7 @@
 #include "routes.h"
 
 #include "account.h"
+#include "crash.h"
 #include "feed.h"
 #include "images.h"
 #include "site.h"
@@ -11,6 +12,7 @@ void add_routes(Site& site) {
     add_feed_routes(site);
     add_image_routes(site);
     add_account_routes(site);
+    add_crash_routes(site);
 }
 
 }  // namespace fh::site

@@ -23,8 +23,18 @@
 //   2. the route registered for its method and path (a path ending in "/*" matches every
 //      path under it, the longest such prefix winning);
 //   3. a 404 with a JSON body.
-// Routes live in the files of their concern (feed.cpp, account.cpp, …) and are registered in
-// one place, routes.cpp.
+// Routes live in the files of their concern (feed.cpp, account.cpp, …), each offering an
+// add_…_routes(Site&) that calls `route`, and are registered with one line each in
+// routes.cpp. A route that needs the signed-in user checks `accounts().valid(*bearer())`.
+//
+// In a test (tests/support/test_site.h starts one on a free port with a fresh CA):
+//     test::TestSite site;
+//     Reply slow = Reply::json({{"ok", true}});
+//     slow.delay = 12s;                                   // or .trickle, .cut_after
+//     site->script("GET", "/api/v1/launcher/feed", slow);  // one-shot; Repeat::sticky stays
+//     … run the code under test with site.config() …
+//     site->requests("GET", "/api/v1/launcher/feed");     // what arrived: headers, body, …
+//     site->accounts().approve(challenge);                // the Approve button
 namespace fh::site {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -45,12 +55,15 @@ struct Received {
     Fields params;      // the query, decoded
     Fields headers;
     std::string body;         // empty for a multipart body, which is in `parts`
-    std::vector<Part> parts;  // a multipart body, ordered by part name
+    std::vector<Part> parts;  // a multipart body, in the order its parts were sent
     std::chrono::system_clock::time_point at;
+    int remote_port = 0;  // the caller's side of the connection: equal for a reused one
 
     // The first header or query parameter of that name (headers: any letter case).
     const std::string* header(std::string_view name) const;
     const std::string* param(std::string_view name) const;
+    // The first part of that name of a multipart body.
+    const Part* part(std::string_view name) const;
     // The token of an "Authorization: Bearer …" header.
     std::optional<std::string> bearer() const;
 };
