@@ -11,6 +11,7 @@
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/ping.h"
+#include "game/play.h"
 #include "game/starter.h"
 #include "game/steam.h"
 #include "web/account.h"
@@ -38,6 +39,9 @@ constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
 constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 constexpr std::array game_args{ArgSpec{"path", ArgKind::optional_string}};
+constexpr std::array play_args{
+    ArgSpec{"host", ArgKind::string}, ArgSpec{"port", ArgKind::integer, 0, 65535},
+    ArgSpec{"gameFolder", ArgKind::optional_string}, ArgSpec{"options", ArgKind::optional_string}};
 constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
 constexpr std::array answer_crash_args{ArgSpec{"sendReports", ArgKind::boolean},
                                        ArgSpec{"gameFolder", ArgKind::optional_string}};
@@ -78,6 +82,12 @@ const Command commands[] = {
     {"game", Runs::sync, game_args,
      [](const Context&, const Arguments& a) -> Answer {
          return game_record(a.optional_string("path"));
+     }},
+    {"play", Runs::async, play_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return done(play(c.app, c.config,
+                          {a.string("host"), static_cast<std::uint16_t>(a.integer("port")),
+                           a.optional_string("gameFolder"), a.optional_string("options")}));
      }},
     {"starter_found", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},

@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/text.h"
+#include "game/client_package.h"
 #include "platform/child_process.h"
 #include "platform/platform.h"
 
@@ -11,19 +12,11 @@ namespace fh {
 
 namespace {
 
-constexpr const char* starter_name = "Fernhaulers.exe";
-constexpr std::string_view error_prefix = "error: ";
+using client_package::starter_error_prefix;
 
 bool regular_file(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
-}
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\n\v\f\r";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 }  // namespace
@@ -31,11 +24,11 @@ std::string_view trimmed(std::string_view text) {
 std::optional<std::filesystem::path> find_game_starter() {
     auto executable = platform::executable_path();
     if (!executable) return std::nullopt;
-    auto beside = executable->parent_path() / starter_name;
+    auto beside = executable->parent_path() / client_package::starter;
     if (regular_file(beside)) return beside;
     auto data = data_folder();
     if (!data) return std::nullopt;
-    auto installed = *data / "client" / starter_name;
+    auto installed = *data / client_package::client_folder / client_package::starter;
     if (regular_file(installed)) return installed;
     return std::nullopt;
 }
@@ -47,7 +40,7 @@ std::string starter_verdict(std::string_view output) {
     if (lines.empty()) return {};
     auto start = lines.rfind('\n');
     auto last = start == std::string_view::npos ? lines : lines.substr(start + 1);
-    return std::string(trimmed(last));
+    return std::string(trim_white_space(last));
 }
 
 Result<void> run_game_starter(const std::filesystem::path& starter,
@@ -55,10 +48,11 @@ Result<void> run_game_starter(const std::filesystem::path& starter,
     auto run = platform::run_child(starter, args, fmt::format("{}\n", ticket));
     if (!run) return fail(fmt::format("The game starter could not run: {}", run.error()));
     auto verdict = starter_verdict(run->output);
-    if (run->exit_code == 0 && verdict == "ok") return {};
-    if (verdict.starts_with(error_prefix)) return fail(verdict.substr(error_prefix.size()));
+    if (run->exit_code == 0 && verdict == client_package::starter_ok) return {};
+    if (verdict.starts_with(starter_error_prefix))
+        return fail(verdict.substr(starter_error_prefix.size()));
     // A last line of just "error: " has lost its space to the trimming; its message is empty.
-    if (verdict == trimmed(error_prefix)) return fail("");
+    if (verdict == trim_white_space(starter_error_prefix)) return fail("");
     return fail("The game could not be started.");
 }
 

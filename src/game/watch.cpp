@@ -2,6 +2,10 @@
 
 #include <thread>
 
+#include "crashes/scan.h"
+#include "game/game_process.h"
+#include "platform/process_exit.h"
+
 namespace fh {
 
 namespace {
@@ -38,6 +42,16 @@ void watch_game(AppHandle& app, const WatchSenses& senses, const WatchTimings& t
             return;
         }
     }
+}
+
+void start_game_watch(AppHandle& app) {
+    app.start_watch([&app] {
+        watch_game(app, {
+                            find_game_process,
+                            platform::wait_for_exit,
+                            [] { return !crashes::scan_crashes().empty(); },
+                        });
+    });
 }
 
 }  // namespace fh

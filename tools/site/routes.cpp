@@ -5,6 +5,7 @@
 #include "feed.h"
 #include "images.h"
 #include "site.h"
+#include "ticket.h"
 
 namespace fh::site {
 
@@ -12,6 +13,7 @@ void add_routes(Site& site) {
     add_feed_routes(site);
     add_image_routes(site);
     add_account_routes(site);
+    add_ticket_routes(site);
     add_crash_routes(site);
 }
 
