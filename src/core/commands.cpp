@@ -14,6 +14,7 @@
 #include "game/play.h"
 #include "game/starter.h"
 #include "game/steam.h"
+#include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -106,6 +107,18 @@ const Command commands[] = {
      [](const Context& c, const Arguments& a) -> Answer {
          return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
                                            a.optional_string("gameFolder")));
+     }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
      }},
 };
 

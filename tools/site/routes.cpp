@@ -1,6 +1,7 @@
 #include "routes.h"
 
 #include "account.h"
+#include "client_release.h"
 #include "crash.h"
 #include "feed.h"
 #include "images.h"
@@ -15,6 +16,7 @@ void add_routes(Site& site) {
     add_account_routes(site);
     add_ticket_routes(site);
     add_crash_routes(site);
+    add_release_routes(site);
 }
 
 }  // namespace fh::site
