@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "account.h"
+#include "client_release.h"
 #include "platform/child_process.h"
 #include "platform/credentials.h"
 #include "support/fake_app.h"
@@ -27,14 +28,9 @@ std::filesystem::path cli_program() {
     return std::filesystem::path(FH_BINARY_DIR) / "tools/cli/fernhaulers-cli";
 }
 
-std::filesystem::path stand_in_starter() {
-    return std::filesystem::path(FH_TESTDATA).parent_path().parent_path() /
-           "tools/site/client-package/Fernhaulers.exe";
-}
-
-void make_executable(const std::filesystem::path& path, const std::string& body) {
+void make_executable(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
-    test::Sandbox::write(path, "#!/bin/sh\n" + body);
+    test::Sandbox::write(path, text);
     ::chmod(path.c_str(), 0755);
 }
 
@@ -60,7 +56,7 @@ class KeyringPlay : public test::KeyringTest {
 
     // A starter that records what it got and then runs `ending` (by default: says "ok").
     void install_starter_at(const std::filesystem::path& where, const std::string& ending) {
-        make_executable(where, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+        make_executable(where, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
                                    record().string() + ".args'\ncat > '" + record().string() +
                                    ".stdin'\n" + ending + "\n");
     }
@@ -257,8 +253,7 @@ TEST_F(KeyringPlay, StarterBesideTheExecutableWins) {
 // ends leaving a dump, and the CLI reports the crash before it exits.
 TEST_F(KeyringPlay, StandInGameCrashIsReported) {
     sign_in();
-    std::filesystem::create_directories(sandbox.data() / "client");
-    std::filesystem::copy_file(stand_in_starter(), client_starter());
+    make_executable(client_starter(), site::starter_script());
     sandbox.set_env("FH_STAND_IN_GAME_SECONDS", "1");
     sandbox.set_env("FH_STAND_IN_CRASH", "1");
     auto run = platform::run_child(

@@ -1,4 +1,12 @@
-#!/bin/sh
+#include "client_release.h"
+
+namespace fh::site {
+
+// The package's game starter. Instead of the real one, it starts a stand-in game process
+// named eurotrucks2.exe, so that a play on this site goes the whole way through the game
+// watch; what it does is set by environment variables the launcher passes on.
+std::string starter_script() {
+    return R"sh(#!/bin/sh
 # The stand-in site's game starter, in place of the client package's real one: it checks its
 # command line, reads the one-time ticket from standard input, starts a stand-in game process
 # named eurotrucks2.exe, prints "ok" and exits. The stand-in game keeps a session file in the
@@ -83,3 +91,7 @@ mkdir -p "$crashes" || fail "The crashes folder could not be made."
 
 echo "Started the game for $name on $server."
 echo ok
+)sh";
+}
+
+}  // namespace fh::site
