@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <vector>
+
 #include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
@@ -13,6 +17,17 @@
 
 namespace fh {
 
+namespace {
+
+// What the site's ticket answer gives the starter.
+struct GameTicket {
+    std::string ticket;
+    std::string name;
+    std::string handle;
+};
+
+// Read leniently: nothing without a `ticket` string; a `name` that is missing or not a string
+// is "Driver", a `handle` of that kind is empty.
 std::optional<GameTicket> read_game_ticket(const nlohmann::json& answer) {
     if (!answer.is_object()) return std::nullopt;
     auto ticket = answer.find("ticket");
@@ -47,6 +62,8 @@ std::vector<std::string> starter_arguments(const PlayRequest& request, const Gam
     }
     return args;
 }
+
+}  // namespace
 
 Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request) {
     auto token = platform::read_token();

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/app_handle.h"
 #include "core/config.h"
@@ -24,20 +21,5 @@ struct PlayRequest {
 // starter's "ok" the game watch starts. Fails with "sign_in", "not_installed" or a text for
 // the player. Blocks until the starter has exited.
 Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request);
-
-// What the site's ticket answer gives the starter.
-struct GameTicket {
-    std::string ticket;
-    std::string name;
-    std::string handle;
-};
-
-// The ticket answer read leniently: nothing without a `ticket` string; a `name` that is
-// missing or not a string is "Driver", a `handle` of that kind is empty.
-std::optional<GameTicket> read_game_ticket(const nlohmann::json& answer);
-
-// The starter's command line for a play, after the starter's own path.
-std::vector<std::string> starter_arguments(const PlayRequest& request, const GameTicket& ticket,
-                                           const std::optional<std::filesystem::path>& game);
 
 }  // namespace fh
