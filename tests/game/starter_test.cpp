@@ -113,19 +113,23 @@ TEST(ChildProcess, LargeOutputAndUnreadInputDoNotStall) {
     EXPECT_EQ(starter_verdict(run->output), "ok");
 }
 
+// The game a starter starts may keep the starter's output open, quietly or writing on.
 TEST(ChildProcess, ProcessLeftRunningDoesNotHoldTheRun) {
     test::Sandbox sandbox;
-    auto pid_file = sandbox.root() / "left.pid";
-    auto starter = script(sandbox, "Fernhaulers.exe",
-                          "sleep 30 &\necho $! > '" + pid_file.string() + "'\necho ok\n");
-    auto begin = std::chrono::steady_clock::now();
-    auto run = platform::run_child(starter, {}, "t\n");
-    auto took = std::chrono::steady_clock::now() - begin;
-    auto left = std::stoi(test::Sandbox::read(pid_file));
-    ::kill(left, SIGKILL);
-    ASSERT_TRUE(run) << run.error();
-    EXPECT_EQ(starter_verdict(run->output), "ok");
-    EXPECT_LT(took, 10s);
+    for (const char* left_behind : {"sleep 30", "yes"}) {
+        auto pid_file = sandbox.root() / "left.pid";
+        auto starter = script(
+            sandbox, "Fernhaulers.exe",
+            std::string(left_behind) + " &\necho $! > '" + pid_file.string() + "'\necho ok\n");
+        auto begin = std::chrono::steady_clock::now();
+        auto run = platform::run_child(starter, {}, "t\n");
+        auto took = std::chrono::steady_clock::now() - begin;
+        ::kill(std::stoi(test::Sandbox::read(pid_file)), SIGKILL);
+        ASSERT_TRUE(run) << left_behind << ": " << run.error();
+        EXPECT_EQ(run->exit_code, 0) << left_behind;
+        EXPECT_NE(run->output.find("ok\n"), std::string::npos) << left_behind;
+        EXPECT_LT(took, 10s) << left_behind;
+    }
 }
 
 TEST(ChildProcess, StandardErrorIsDiscarded) {

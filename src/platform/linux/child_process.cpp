@@ -70,13 +70,18 @@ ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
     return n;
 }
 
-// Reads what is there without blocking; false once the pipe has ended (or broke).
-bool read_available(int fd, std::string& output) {
+// The most a pipe can hold; what the child left behind when it ended fits in it.
+constexpr std::size_t pipe_limit = 1 << 20;
+
+// Reads what is there, up to `limit` bytes, without blocking; false once the pipe has ended
+// (or broke).
+bool read_available(int fd, std::string& output, std::size_t limit = pipe_limit) {
     char buffer[65536];
-    for (;;) {
+    for (std::size_t taken = 0; taken < limit;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             output.append(buffer, static_cast<std::size_t>(n));
+            taken += static_cast<std::size_t>(n);
         } else if (n == 0) {
             return false;
         } else if (errno == EINTR) {
@@ -85,6 +90,7 @@ bool read_available(int fd, std::string& output) {
             return errno == EAGAIN;
         }
     }
+    return true;
 }
 
 void set_nonblocking(int fd) {
@@ -170,6 +176,7 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
         if (fds[output_at].revents != 0 && !read_available(out.read.get(), run.output)) {
             out.read.reset();
         }
+        // Whatever still writes to the pipe after the child's end is not the child.
         if (exit_at >= 0 && (fds[exit_at].revents & POLLIN) != 0) {
             read_available(out.read.get(), run.output);
             out.read.reset();
