@@ -8,6 +8,7 @@
 #include "core/ui_log.h"
 #include "crashes/answer.h"
 #include "crashes/scan.h"
+#include "game/compat.h"
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/ping.h"
@@ -84,6 +85,8 @@ const Command commands[] = {
      [](const Context&, const Arguments& a) -> Answer {
          return game_record(a.optional_string("path"));
      }},
+    {"send_compat", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return send_compat(c.config); }},
     {"play", Runs::async, play_args,
      [](const Context& c, const Arguments& a) -> Answer {
          return done(play(c.app, c.config,
