@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account.h"
+#include "core/sha256.h"
 #include "crash_fixture.h"
 #include "crashes/scan.h"
 #include "platform/credentials.h"
@@ -10,6 +11,7 @@
 #include "support/keyring.h"
 #include "support/pe_fixture.h"
 #include "support/test_site.h"
+#include "web/http.h"
 
 namespace fh::crashes {
 namespace {
@@ -206,6 +208,20 @@ TEST_F(KeyringCrashUpload, ADumpAloneIsSentAsCrashDmp) {
     EXPECT_NEAR(static_cast<double>(std::time(nullptr) - 60), static_cast<double>(at), 2.0);
     EXPECT_EQ(sent[0].part("dump")->filename, "crash.dmp");
     EXPECT_TRUE(sent[0].part("dump")->content == dump);
+
+    // The site shows the upload and gives its dump back.
+    auto client = web::Client::make(site.config());
+    ASSERT_TRUE(client);
+    web::Request request;
+    request.url = client->site_url("/crashes");
+    auto shown = client->send(request);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->body.find("game-crash"), std::string::npos);
+    EXPECT_NE(shown->body.find(sha256_hex(dump)), std::string::npos);
+    request.url = client->site_url("/crashes/1/crash.dmp");
+    auto fetched = client->send(request);
+    ASSERT_TRUE(fetched);
+    EXPECT_TRUE(fetched->body == dump);
 
     EXPECT_EQ(crashes.read_handled(), json({"fh-77-game-crash.dmp"}));
     EXPECT_TRUE(crashes.exists("fh-77-game-crash.dmp"));
