@@ -249,7 +249,10 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
                   {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
     auto starter = sandbox.data() / "client/Fernhaulers.exe";
     ASSERT_TRUE(std::filesystem::exists(starter));
-    FILE* play = ::popen(("echo ticket | '" + starter.string() + "'").c_str(), "r");
+    FILE* play = ::popen(("echo ticket | FH_STAND_IN_GAME_SECONDS=0 '" + starter.string() +
+                          "' --server 127.0.0.1:27015 --name Ada --ticket-stdin")
+                             .c_str(),
+                         "r");
     ASSERT_NE(play, nullptr);
     char line[64] = {};
     ASSERT_NE(std::fgets(line, sizeof line, play), nullptr);

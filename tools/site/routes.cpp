@@ -3,9 +3,11 @@
 #include "account.h"
 #include "client_release.h"
 #include "compat.h"
+#include "crash.h"
 #include "feed.h"
 #include "images.h"
 #include "site.h"
+#include "ticket.h"
 
 namespace fh::site {
 
@@ -14,6 +16,8 @@ void add_routes(Site& site) {
     add_image_routes(site);
     add_account_routes(site);
     add_compat_routes(site);
+    add_ticket_routes(site);
+    add_crash_routes(site);
     add_release_routes(site);
 }
 
