@@ -160,7 +160,7 @@ export function Home({ client, page, settings, actions }: ViewProps) {
   const playServer = playServerOf(page, settings);
   const open = (url: string) => void client.openExternal(url);
   return (
-    <div className="view home-view">
+    <div className="view-page home-view">
       <section className="home-banner rise">
         <div className="home-banner-fade" aria-hidden="true" />
         <div className="home-banner-text">

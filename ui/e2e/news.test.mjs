@@ -1,0 +1,51 @@
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { shot } from "./harness.mjs";
+import { hostScript, looks, openPage, texts, useBrowser } from "./views.mjs";
+
+const browser = useBrowser();
+
+describe("news", () => {
+  for (const look of looks) {
+    it(`renders the sample posts in ${look.language}, ${look.theme}`, async () => {
+      const { page, errors } = await openPage(browser, { settings: look, query: "#news" });
+      const tr = look.language === "tr";
+      assert.equal(await page.locator(".news-featured-title").textContent(), "Preview: a release note");
+      assert.deepEqual(await texts(page.locator(".news-row-title")), ["Preview: a news post", "Preview: another post"]);
+      assert.deepEqual(await texts(page.locator(".news-side-entry-title")), ["Preview: an announcement"]);
+      assert.match(await page.locator(".news-side-entry .news-meta").textContent(), tr ? /^Duyuru · / : /^Announcement · /);
+      await shot(page, `news-${look.language}-${look.theme}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  it("copies the featured post's link and says so for 1.6 seconds", async () => {
+    await browser.browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.site.url });
+    const { page } = await openPage(browser, { query: "#news" });
+    await page.getByRole("button", { name: "Copy link" }).click();
+    await page.getByRole("button", { name: "Copied" }).waitFor();
+    assert.match(await page.evaluate(() => navigator.clipboard.readText()), /\/changelog$/);
+    await page.clock.runFor(1_500);
+    assert.equal(await page.getByRole("button", { name: "Copied" }).count(), 1);
+    await page.clock.runFor(200);
+    await page.getByRole("button", { name: "Copy link" }).waitFor();
+    await page.close();
+  });
+
+  it("shows the empty card without posts and the side column's line without releases", async () => {
+    const { page } = await openPage(browser, { query: "#news", host: hostScript() });
+    await page.getByText("No news yet").waitFor();
+    await shot(page, "news-empty");
+    await page.close();
+
+    const post = (id, kind) => ({ id, kind, title: id, summary: "", publishedAt: "2026-12-01T10:00:00Z",
+      url: `https://example.test/${id}`, image: null });
+    const feed = { ...hostScript().answers.feed, news: [post("first", "changelog"), post("second", "news")] };
+    const second = await openPage(browser, { query: "#news", host: hostScript({ answers: { feed } }) });
+    await second.page.getByText("No other releases or announcements yet.").waitFor();
+    await second.page.locator(".news-row", { hasText: "second" }).click();
+    assert.deepEqual(await second.page.evaluate(() => window.__opened), ["https://example.test/second"]);
+    await second.page.close();
+  });
+});
