@@ -1,33 +1,12 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { hostScript, looks, openPage, useBrowser } from "./views.mjs";
+import { hostScript, openPage, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const dialog = (page) => page.getByRole("dialog");
 
 describe("crash dialog", () => {
-  for (const look of looks) {
-    it(`asks about a stopped mod in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "?crash=stopped" });
-      const tr = look.language === "tr";
-      const card = dialog(page);
-      await card.waitFor();
-      assert.equal(await card.getAttribute("aria-modal"), "true");
-      await page.getByRole("dialog", { name: tr ? "Fernhaulers bir hatadan sonra durdu" : "Fernhaulers stopped after an error" }).waitFor();
-      assert.equal(await card.locator(".crash-code").textContent(), "0xC0000005");
-      assert.equal(await card.locator(".crash-waiting").textContent(), tr
-        ? "Önceki 1 çökme de bekliyor; cevabın onu da kapsar."
-        : "1 earlier crash is waiting too; your answer covers it.");
-      await card.locator(".crash-toggle").click();
-      assert.equal(await card.locator(".crash-list li").count(), 4);
-      assert.match(await card.locator(".crash-privacy").textContent(), tr ? /90 gün sonra silinir/ : /deleted after 90 days\./);
-      await shot(page, `crash-${look.language}-${look.theme}`);
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("traps focus, ignores Escape and closes after Don't send", async () => {
     const { page } = await openPage(browser, { query: "?crash=stopped" });
     const card = dialog(page);

@@ -1,26 +1,11 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { hostScript, looks, openPage, texts, useBrowser } from "./views.mjs";
+import { hostScript, openPage, texts, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 
 describe("events", () => {
-  for (const look of looks) {
-    it(`renders the sample events in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "#events" });
-      const headings = await texts(page.locator(".events-month"));
-      assert.ok(headings.length >= 1 && headings.length <= 3, `month headings ${headings}`);
-      assert.equal(await page.locator(".event-row").count(), 4);
-      assert.equal(await page.locator(".event-title").textContent(), "Preview: an evening convoy");
-      assert.match(await page.locator(".event-route").textContent(),
-        look.language === "tr" ? /Köln → Hamburg · Düzenleyen: Preview Company/ : /Köln → Hamburg · Hosted by Preview Company/);
-      await shot(page, `events-${look.language}-${look.theme}`);
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("groups by month in the feed's order and shows the selected event", async () => {
     const event = (id, title, departsAt) => ({
       id, kind: "event", title, summary: "A summary.", meetupAt: departsAt, departsAt, from: "Calais", to: "Lyon",

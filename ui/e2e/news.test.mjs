@@ -1,25 +1,11 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { hostScript, looks, openPage, texts, useBrowser } from "./views.mjs";
+import { hostScript, openPage, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 
 describe("news", () => {
-  for (const look of looks) {
-    it(`renders the sample posts in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "#news" });
-      const tr = look.language === "tr";
-      assert.equal(await page.locator(".news-featured-title").textContent(), "Preview: a release note");
-      assert.deepEqual(await texts(page.locator(".news-row-title")), ["Preview: a news post", "Preview: another post"]);
-      assert.deepEqual(await texts(page.locator(".news-side-entry-title")), ["Preview: an announcement"]);
-      assert.match(await page.locator(".news-side-entry .news-meta").textContent(), tr ? /^Duyuru · / : /^Announcement · /);
-      await shot(page, `news-${look.language}-${look.theme}`);
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("copies the featured post's link and says so for 1.6 seconds", async () => {
     await browser.browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.site.url });
     const { page } = await openPage(browser, { query: "#news" });

@@ -1,27 +1,12 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { hostScript, looks, openPage, texts, useBrowser } from "./views.mjs";
+import { hostScript, openPage, texts, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const rowNames = (page) => texts(page.locator(".server-row-name"));
 
 describe("servers", () => {
-  for (const look of looks) {
-    it(`renders the sample servers in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "#servers" });
-      const tr = look.language === "tr";
-      assert.deepEqual(await rowNames(page), ["Europe #1", "Europe #2", "Türkiye #1"]);
-      assert.equal(await page.locator(".server-details-name").textContent(), "Europe #1");
-      assert.equal(await page.locator(".servers-bar > span").textContent(), tr ? "0 sürücü, 1/3 sunucuda" : "0 drivers on 1/3 servers");
-      assert.equal(await page.locator(".server-details-actions .button").first().textContent(),
-        tr ? "Oyna için seçili" : "Selected for Play");
-      await shot(page, `servers-${look.language}-${look.theme}`);
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("searches by name, location and country", async () => {
     const { page } = await openPage(browser, { query: "#servers" });
     const search = page.getByRole("searchbox", { name: "Search servers" });

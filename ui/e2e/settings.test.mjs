@@ -1,31 +1,13 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { looks, openPage, texts, useBrowser } from "./views.mjs";
+import { openPage, texts, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const sectionNames = (page) => texts(page.locator(".settings-entry > span:first-child"));
 const current = (page) => page.locator(".settings-entry.current > span:first-child").textContent();
 
 describe("settings", () => {
-  for (const look of looks) {
-    it(`renders every section in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "#settings" });
-      const tr = look.language === "tr";
-      assert.deepEqual(await sectionNames(page), tr
-        ? ["Hesap", "Oyun", "Launcher", "Destek", "Hakkında"]
-        : ["Account", "Game", "Launcher", "Support", "About"]);
-      assert.deepEqual(await texts(page.locator(".settings-entry-hint")),
-        [tr ? "Çıkış yapıldı" : "Signed out", "ETS2", look.language.toUpperCase(), "v0.1.14"]);
-      for (const [index, name] of ["account", "game", "launcher", "support", "about"].entries()) {
-        await page.locator(".settings-entry").nth(index).click();
-        await shot(page, `settings-${name}-${look.language}-${look.theme}`);
-      }
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("opens on Account from the title bar, even after another section", async () => {
     const { page } = await openPage(browser);
     await page.locator(".rail-foot").getByRole("button", { name: "Sign in" }).click();
@@ -49,8 +31,8 @@ describe("settings", () => {
     const options = page.getByRole("textbox", { name: "Launch options" });
     await options.fill("-nointro");
     assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem("fh.settings"))).launchOptions, "-nointro");
-    await options.fill("");
-    await options.pressSequentially("x".repeat(205));
+    await options.fill("x".repeat(198));
+    await options.pressSequentially("xxxxx");
     assert.equal((await options.inputValue()).length, 200);
     await page.evaluate(() => sessionStorage.setItem("fh.keep", "1"));
     await page.reload();

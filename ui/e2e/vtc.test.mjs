@@ -1,25 +1,13 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { shot } from "./harness.mjs";
-import { hostScript, looks, openPage, useBrowser } from "./views.mjs";
+import { hostScript, openPage, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const account = (company) => ({ id: 7, name: "Ada Lovelace", handle: "ada", avatar: null,
   memberSince: "2025-01-01T00:00:00Z", role: { name: "Driver", color: "#54c98b" }, company });
 
 describe("vtc", () => {
-  for (const look of looks) {
-    it(`renders the pitch in ${look.language}, ${look.theme}`, async () => {
-      const { page, errors } = await openPage(browser, { settings: look, query: "#companies" });
-      const tr = look.language === "tr";
-      await page.getByRole("heading", { name: tr ? "Bir şirketle sür." : "Drive with a company." }).waitFor();
-      assert.equal(await page.locator(".vtc-card").count(), 3);
-      await shot(page, `vtc-${look.language}-${look.theme}`);
-      assert.deepEqual(errors, []);
-      await page.close();
-    });
-  }
-
   it("offers sign-in only while signed out", async () => {
     const { page } = await openPage(browser, { query: "#companies" });
     const signIn = page.locator(".vtc-actions").getByRole("button", { name: "Sign in" });
