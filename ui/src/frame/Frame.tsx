@@ -87,6 +87,7 @@ export function Frame({ client }: { client: LauncherClient }) {
               playServer={playServer}
               context={context}
               onChooseServer={(id) => actions.save({ ...settings, server: id })}
+              onChooseEts2={() => actions.save({ ...settings, game: "ets2" })}
               onAction={act}
               onOpenLogs={() => void client.openLogs()}
             />

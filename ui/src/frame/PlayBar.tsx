@@ -34,6 +34,7 @@ export interface PlayBarProps {
   playServer: Server | null;
   context: PlayContext;
   onChooseServer(id: string): void;
+  onChooseEts2(): void;
   onAction(action: Exclude<ButtonAction, null>): void;
   onOpenLogs(): void;
 }
@@ -63,11 +64,18 @@ function ProgressLine({ launch }: { launch: LaunchState }) {
   return null;
 }
 
-function GameSwitch() {
+function GameSwitch({ onChooseEts2 }: { onChooseEts2(): void }) {
   const { t } = useTexts();
   return (
     <div className="game-switch" role="radiogroup" aria-label={t("Game")}>
-      <button type="button" role="radio" aria-checked="true" className="chosen" data-tip="Euro Truck Simulator 2">
+      <button
+        type="button"
+        role="radio"
+        aria-checked="true"
+        className="chosen"
+        data-tip="Euro Truck Simulator 2"
+        onClick={onChooseEts2}
+      >
         ETS2
       </button>
       <button
@@ -85,7 +93,16 @@ function GameSwitch() {
   );
 }
 
-export function PlayBar({ launch, servers, playServer, context, onChooseServer, onAction, onOpenLogs }: PlayBarProps) {
+export function PlayBar({
+  launch,
+  servers,
+  playServer,
+  context,
+  onChooseServer,
+  onChooseEts2,
+  onAction,
+  onOpenLogs,
+}: PlayBarProps) {
   const { t } = useTexts();
   const button = mainButton(launch, context);
   const action = button.action;
@@ -94,7 +111,7 @@ export function PlayBar({ launch, servers, playServer, context, onChooseServer, 
       <ProgressLine launch={launch} />
       <ServerPicker servers={servers} playServer={playServer} onChoose={onChooseServer} />
       <StatusBlock launch={launch} context={context} onOpenLogs={onOpenLogs} />
-      <GameSwitch />
+      <GameSwitch onChooseEts2={onChooseEts2} />
       <button
         type="button"
         className={`main-button look-${button.look}`}

@@ -46,10 +46,12 @@ export function Tooltips() {
         hide();
       }
     };
+    // Keyboard focus shows the tip at once; focus that comes with a click does not.
     const focus = (event: FocusEvent) => {
       const element = tipped(event.target);
+      if (!element || !(event.target as Element).matches(":focus-visible")) return;
       cancel();
-      if (element) show(element);
+      show(element);
     };
     document.addEventListener("pointerover", over);
     document.addEventListener("pointerout", out);

@@ -63,27 +63,38 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
 
   useEffect(() => {
     const logged = (error: unknown) => reportError("promise", error);
-    client.settings().then(setSettings, logged);
-    client.servers().then(setServers, logged);
-    client.news().then(setNews, logged);
-    client.events().then(setEvents, logged);
-    client.game().then(setGame, logged);
+    let stopped = false;
+    let timer: ReturnType<typeof setInterval> | undefined;
+    let unsubscribe = () => {};
+    // Everything else waits for the settings: they carry the feed's language and the chosen
+    // game folder, which the first feed request and the first check must already use.
     client
-      .account()
-      .then(setAccount, logged)
-      .finally(() => setAccountLoaded(true));
+      .settings()
+      .then(setSettings, logged)
+      .finally(() => {
+        if (stopped) return;
+        client.servers().then(setServers, logged);
+        client.news().then(setNews, logged);
+        client.events().then(setEvents, logged);
+        client.game().then(setGame, logged);
+        client
+          .account()
+          .then(setAccount, logged)
+          .finally(() => setAccountLoaded(true));
 
-    let tick = 0;
-    const timer = setInterval(() => {
-      tick += 1;
-      client.servers().then(setServers, () => {});
-      if (tick % 2 === 0) {
-        client.news().then(setNews, () => {});
-        client.events().then(setEvents, () => {});
-      }
-    }, refreshMs);
-    const unsubscribe = client.onLaunchState(setLaunch);
+        let tick = 0;
+        timer = setInterval(() => {
+          tick += 1;
+          client.servers().then(setServers, () => {});
+          if (tick % 2 === 0) {
+            client.news().then(setNews, () => {});
+            client.events().then(setEvents, () => {});
+          }
+        }, refreshMs);
+        unsubscribe = client.onLaunchState(setLaunch);
+      });
     return () => {
+      stopped = true;
       clearInterval(timer);
       unsubscribe();
     };
