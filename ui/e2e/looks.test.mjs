@@ -2,8 +2,7 @@
 // languages and both themes; one page per look, views switched through the rail.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { shot } from "./harness.mjs";
-import { looks, openPage, texts, useBrowser } from "./views.mjs";
+import { looks, openPage, texts, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 

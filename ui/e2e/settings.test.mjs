@@ -1,7 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { shot } from "./harness.mjs";
-import { openPage, texts, useBrowser } from "./views.mjs";
+import { openPage, texts, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const sectionNames = (page) => texts(page.locator(".settings-entry > span:first-child"));

@@ -1,7 +1,8 @@
 // Shared by the view suites: one served page and browser per file, pages opened in preview
 // mode or against a scripted host, and the four language and theme looks.
 import { after, before } from "node:test";
-import { serveDist, startBrowser } from "./harness.mjs";
+import { join } from "node:path";
+import { artifacts, serveDist, startBrowser } from "./harness.mjs";
 
 export const looks = [
   { language: "en", theme: "dark" },
@@ -93,5 +94,8 @@ export function hostScript({ answers = {}, byHost = {}, failures = {} } = {}) {
     failures,
   };
 }
+
+// Views rise into place; the picture is taken with those motions finished.
+export const shot = (page, name) => page.screenshot({ path: join(artifacts, `${name}.png`), animations: "disabled" });
 
 export const texts = (locator) => locator.allTextContents();

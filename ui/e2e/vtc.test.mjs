@@ -1,7 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { shot } from "./harness.mjs";
-import { hostScript, openPage, useBrowser } from "./views.mjs";
+import { hostScript, openPage, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const account = (company) => ({ id: 7, name: "Ada Lovelace", handle: "ada", avatar: null,

@@ -106,7 +106,7 @@ export function News({ client, page }: ViewProps) {
         <aside className="panel news-side rise-2" aria-label={t("Releases and announcements")}>
           <div className="news-side-head">
             <span className="news-side-title">{t("Releases and announcements")}</span>
-            <button type="button" className="text-link" onClick={() => open(links.changelog)}>
+            <button type="button" className="view-link" onClick={() => open(links.changelog)}>
               {t("Changelog")}
             </button>
           </div>
@@ -130,7 +130,7 @@ export function News({ client, page }: ViewProps) {
           )}
           <div className="news-side-foot">
             <span className="dim">{t("Older posts are on the website.")}</span>
-            <button type="button" className="text-link" onClick={() => open(links.news)}>
+            <button type="button" className="view-link" onClick={() => open(links.news)}>
               {t("See all")}
             </button>
           </div>

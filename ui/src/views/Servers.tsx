@@ -250,7 +250,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
               </span>{" "}
               {t("servers")}
             </span>
-            <button type="button" className="text-link" onClick={openMap}>
+            <button type="button" className="view-link" onClick={openMap}>
               <MapIcon size={14} aria-hidden="true" />
               {t("Live map")}
             </button>
