@@ -8,9 +8,11 @@
 #include "core/ui_log.h"
 #include "crashes/answer.h"
 #include "crashes/scan.h"
+#include "game/compat.h"
 #include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/steam.h"
+#include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -76,6 +78,8 @@ const Command commands[] = {
      [](const Context&, const Arguments& a) -> Answer {
          return game_record(a.optional_string("path"));
      }},
+    {"send_compat", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return send_compat(c.config); }},
     {"game_state", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return game_state(); }},
     {"game_running", Runs::sync, no_args,
@@ -86,6 +90,18 @@ const Command commands[] = {
      [](const Context& c, const Arguments& a) -> Answer {
          return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
                                            a.optional_string("gameFolder")));
+     }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
      }},
 };
 

@@ -22,7 +22,8 @@ std::optional<std::string> read_steam_file(const std::filesystem::path& path) {
     return std::move(*text);
 }
 
-// SteamPath, read as text; a value of any other type means there is no Steam at all.
+// SteamPath, read as text; a value of any other type means there is no Steam at all. Where
+// there is no SteamPath, the platform may know Steam's usual place.
 std::optional<std::filesystem::path> steam_folder() {
     auto value = platform::user_registry_value(steam_key, "SteamPath");
     if (!value) return platform::usual_steam_folder();

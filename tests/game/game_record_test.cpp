@@ -110,6 +110,18 @@ TEST(GameRecord, KeysInOrderPathInWindowsFormAndVersion) {
                                   nlohmann::json(windows_form).dump() + R"(,"version":null})");
 }
 
+TEST(GameRecord, AFolderNameThatIsNotUtf8IsShownWithReplacements) {
+    Sandbox sandbox;
+    test::FakeApp app;
+    auto chosen = sandbox.root() / "ETS2 \xFF";
+    Sandbox::write(chosen / "bin/win_x64/eurotrucks2.exe", "MZ");
+    auto answer = test::call(app, "game", {{"path", chosen.string()}});
+    ASSERT_TRUE(answer) << answer.error();
+    auto expected = (sandbox.root() / "ETS2 \xEF\xBF\xBD").string();
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ((*answer)["path"], expected);
+}
+
 TEST(GameRecord, NotFoundWithPathMissingNullOrWithoutTheGame) {
     Sandbox sandbox;
     test::FakeApp app;

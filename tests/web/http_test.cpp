@@ -121,6 +121,19 @@ TEST(Http, BodyBrokenOffAfterTheHeadIsUnread) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
 
+TEST(Http, AStalledBodyEndsWithoutAnOverallDeadline) {
+    test::TestSite site;
+    Reply stalling = Reply::text(200, "ab");
+    stalling.trickle = 8s;  // two bytes, four seconds apart
+    site->script("GET", "/stall", stalling);
+    auto client = Client::make(site.config(), Limits{.total = 0ms, .connect = 0ms, .stall = 1s});
+    auto started = std::chrono::steady_clock::now();
+    auto answer = client->send({.url = client->site_url("/stall")});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().fault, Fault::body_unread);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
+}
+
 TEST(Http, StreamHandsOverTheHeadFirstAndCanStop) {
     test::TestSite site;
     site->script("GET", "/big", Reply::text(200, std::string(100000, 'z')), site::Repeat::sticky);

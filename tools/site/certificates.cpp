@@ -126,6 +126,10 @@ Result<Identity> make_authority(const std::filesystem::path& ca, const std::file
     if (!key_pem) return fail(key_pem.error());
     auto certificate_pem = to_pem(certificate);
     if (!certificate_pem) return fail(certificate_pem.error());
+    // Only the owner may reach the folder that holds the CA's private key.
+    std::error_code denied;
+    std::filesystem::permissions(key.parent_path(), std::filesystem::perms::owner_all, denied);
+    if (denied) return fail(key.parent_path().string() + ": " + denied.message());
     // The key first, so a certificate on disk always has its key beside it.
     if (auto written = write_file_atomic(key, *key_pem); !written) return fail(written.error());
     std::error_code ignored;
