@@ -7,6 +7,7 @@
 #include "feed.h"
 #include "images.h"
 #include "site.h"
+#include "ticket.h"
 
 namespace fh::site {
 
@@ -15,6 +16,7 @@ void add_routes(Site& site) {
     add_image_routes(site);
     add_account_routes(site);
     add_compat_routes(site);
+    add_ticket_routes(site);
     add_crash_routes(site);
     add_release_routes(site);
 }
