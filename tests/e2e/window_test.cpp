@@ -1,4 +1,5 @@
 // The real launcher window under X: size, position, frame and the drag-region rules.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,6 +98,46 @@ TEST_F(Window, DragRegionsFollowThePressRules) {
         {"middle", false},   {"double", true},   {"triple", false},
     };
     EXPECT_EQ(answer.at("ok"), expected);
+}
+
+// Real presses from the X server: a press in a drag region moves the native window, a press
+// on a button inside it does not.
+TEST_F(Window, APressInADragRegionMovesTheWindow) {
+    Session session(driver());
+    session.run(R"js((() => {
+        const bar = document.createElement("div");
+        bar.setAttribute("data-drag-region", "deep");
+        bar.style.cssText = "position:fixed;left:0;top:0;width:400px;height:60px;z-index:9999";
+        bar.innerHTML = '<button style="position:absolute;left:300px;top:10px">x</button>';
+        document.body.appendChild(bar);
+      })())js");
+    auto start = session.window_rect();
+    auto drag = [&](int x, int y) {
+        int from_x = start["x"].get<int>() + x;
+        int from_y = start["y"].get<int>() + y;
+        output_of(fmt::format(
+            "xdotool mousemove {} {} sleep 0.2 mousedown 1 sleep 0.3 mousemove {} {} sleep 0.2 "
+            "mousemove {} {} sleep 0.3 mouseup 1 sleep 0.3",
+            from_x, from_y, from_x + 40, from_y + 30, from_x + 120, from_y + 90));
+    };
+    drag(320, 25);
+    EXPECT_EQ(session.window_rect(), start) << "a press on a button moved the window";
+    drag(100, 30);
+    auto moved = session.window_rect();
+    EXPECT_EQ(moved["x"], start["x"].get<int>() + 120);
+    EXPECT_EQ(moved["y"], start["y"].get<int>() + 90);
+    EXPECT_EQ(moved["width"], 1180);
+}
+
+TEST_F(Window, KeyboardAndWheelZoomAreOff) {
+    Session session(driver());
+    auto rect = session.window_rect();
+    output_of(fmt::format(
+        "xdotool mousemove {} {} click 1 key ctrl+plus ctrl+equal ctrl+plus keydown ctrl "
+        "click 4 click 4 keyup ctrl sleep 0.5",
+        rect["x"].get<int>() + 600, rect["y"].get<int>() + 400));
+    EXPECT_EQ(session.run("[window.innerWidth, window.devicePixelRatio]").at("ok"),
+              (nlohmann::json{1180, 1}));
 }
 
 TEST_F(Window, PicksAFolderInADialogTitledByThePage) {

@@ -41,17 +41,6 @@ void set_icon(GtkWindow* window) {
     g_object_unref(loader);
 }
 
-// Zoom stays at 100%: the page is laid out for it and offers no zoom of its own.
-void pin_zoom(WebKitWebView* view) {
-    g_signal_connect(view, "notify::zoom-level",
-                     G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer) {
-                         if (webkit_web_view_get_zoom_level(v) != 1.0) {
-                             webkit_web_view_set_zoom_level(v, 1.0);
-                         }
-                     }),
-                     nullptr);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
@@ -74,7 +63,6 @@ MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
         settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     webkit_web_view_set_background_color(view_, &background);
-    pin_zoom(view_);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
     g_signal_connect(view_, "button-press-event", G_CALLBACK(remember_press), this);
