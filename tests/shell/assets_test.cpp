@@ -18,7 +18,8 @@ TEST(Assets, HoldEveryFileOfTheBuiltPageByteForByte) {
     for (const auto& entry : fs::recursive_directory_iterator(built_page)) {
         if (!entry.is_regular_file()) continue;
         ++files;
-        auto path = "/" + fs::relative(entry.path(), built_page).generic_string();
+        std::string path = "/";
+        path += fs::relative(entry.path(), built_page).generic_string();
         const Asset* asset = find_asset(path);
         ASSERT_NE(asset, nullptr) << path;
         EXPECT_LT(asset->brotli.size(), entry.file_size() + 64) << path;

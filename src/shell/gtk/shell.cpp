@@ -99,8 +99,11 @@ std::string run(const Config& config, const Options& options) {
     g_set_prgname("fernhaulers");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
-        return display ? "cannot open display " + std::string(display)
-                       : "no display (DISPLAY is not set)";
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland)) {
+            return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        }
+        return "cannot open display " + std::string(display && *display ? display : wayland);
     }
 
     WebKitWebContext* context = make_context();
