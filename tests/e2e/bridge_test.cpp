@@ -100,5 +100,28 @@ TEST_F(Bridge, EventsReachListenersInTheOrderSent) {
     EXPECT_TRUE(answer["ok"]["others"].empty());
 }
 
+// After a reload the page numbers its calls afresh; a late answer meant for a call of the page
+// before the reload (an async command still running then) must not settle a new call.
+TEST_F(Bridge, AnswersForThePageBeforeAReloadSettleNothingAfterIt) {
+    Session session(driver());
+    EXPECT_TRUE(session.invoke("load_settings").contains("ok"));
+    session.refresh();
+    auto answer = session.run(R"js((async () => {
+        let settled = null;
+        // The folder picker stays open, so this call waits for its answer.
+        window.__FERNHAULERS__.pickFolder({ directory: true, title: "wait" })
+          .then((v) => { settled = ["resolved", v]; }, (e) => { settled = ["rejected", e]; });
+        for (let n = 0; n <= 20; n++) {
+          window.__FERNHAULERS_HOST__.resolve(n, "stale");
+          window.__FERNHAULERS_HOST__.resolve(String(n), "stale");
+          window.__FERNHAULERS_HOST__.reject(n, "stale");
+        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        return settled;
+      })())js");
+    EXPECT_EQ(answer, (nlohmann::json{{"ok", nullptr}}));
+    EXPECT_EQ(session.invoke("load_settings"), (nlohmann::json{{"ok", nullptr}}));
+}
+
 }  // namespace
 }  // namespace fh::test

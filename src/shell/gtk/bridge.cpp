@@ -50,9 +50,8 @@ void Bridge::received(WebKitUserContentManager*, WebKitJavascriptResult* result,
 }
 
 void Bridge::handle(const nlohmann::json& message) {
-    auto id_field = message.find("id");
-    if (id_field == message.end() || !id_field->is_number_integer()) return;
-    auto id = id_field->get<std::int64_t>();
+    std::string id = text_field(message, "id");
+    if (id.empty()) return;
     std::string kind = text_field(message, "kind");
     if (kind == "invoke") {
         invoke(id, message);
@@ -73,7 +72,7 @@ void Bridge::handle(const nlohmann::json& message) {
     }
 }
 
-void Bridge::invoke(std::int64_t id, const nlohmann::json& message) {
+void Bridge::invoke(const std::string& id, const nlohmann::json& message) {
     std::string command = text_field(message, "command");
     auto args = message.find("args");
     nlohmann::json arguments = nlohmann::json::object();
@@ -83,7 +82,7 @@ void Bridge::invoke(std::int64_t id, const nlohmann::json& message) {
     if (!known) answer(id, fail(fmt::format("command {} not found", command)));
 }
 
-void Bridge::window_operation(std::int64_t id, const std::string& op) {
+void Bridge::window_operation(const std::string& id, const std::string& op) {
     if (op == "minimize") {
         window_.minimize();
     } else if (op == "close") {
@@ -99,7 +98,7 @@ void Bridge::window_operation(std::int64_t id, const std::string& op) {
     answer(id, nullptr);
 }
 
-void Bridge::pick_folder(std::int64_t id, const nlohmann::json& message) {
+void Bridge::pick_folder(const std::string& id, const nlohmann::json& message) {
     auto directory = message.find("directory");
     if (directory == message.end() || *directory != true) {
         answer(id, fail("Only folders can be picked."));
@@ -111,11 +110,10 @@ void Bridge::pick_folder(std::int64_t id, const nlohmann::json& message) {
                       });
 }
 
-void Bridge::answer(std::int64_t id, const Answer& result) {
-    std::string script =
-        result
-            ? fmt::format("window.__FERNHAULERS_HOST__.resolve({},{});", id, dump(*result))
-            : fmt::format("window.__FERNHAULERS_HOST__.reject({},{});", id, dump(result.error()));
+void Bridge::answer(const std::string& id, const Answer& result) {
+    std::string call = result ? fmt::format("resolve({},{})", dump(id), dump(*result))
+                              : fmt::format("reject({},{})", dump(id), dump(result.error()));
+    std::string script = "window.__FERNHAULERS_HOST__." + call + ";";
     // Answers of asynchronous commands come from the pool; the web view is the window
     // thread's alone.
     post_to_window_thread([this, script = std::move(script)] { window_.evaluate(script); });

@@ -28,11 +28,11 @@ class Bridge {
   private:
     static void received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     void handle(const nlohmann::json& message);
-    void invoke(std::int64_t id, const nlohmann::json& message);
-    void window_operation(std::int64_t id, const std::string& op);
-    void pick_folder(std::int64_t id, const nlohmann::json& message);
+    void invoke(const std::string& id, const nlohmann::json& message);
+    void window_operation(const std::string& id, const std::string& op);
+    void pick_folder(const std::string& id, const nlohmann::json& message);
     // Answers a call; from any thread.
-    void answer(std::int64_t id, const Answer& answer);
+    void answer(const std::string& id, const Answer& answer);
 
     MainWindow& window_;
     Context context_;
