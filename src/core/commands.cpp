@@ -6,6 +6,13 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "game/compat.h"
+#include "game/game_process.h"
+#include "game/game_record.h"
+#include "game/steam.h"
+#include "web/account.h"
+#include "web/feed.h"
+#include "web/sign_in.h"
 
 namespace fh {
 
@@ -26,6 +33,8 @@ constexpr std::array<ArgSpec, 0> no_args{};
 constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
                                         ArgSpec{"autostart", ArgKind::boolean}};
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
+constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
+constexpr std::array game_args{ArgSpec{"path", ArgKind::optional_string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -48,6 +57,28 @@ const Command commands[] = {
      }},
     {"open_logs", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return done(open_logs()); }},
+    {"feed", Runs::async, feed_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return web::feed(c.config, a.string("lang"));
+     }},
+    {"sign_in", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_in(c.app, c.config); }},
+    {"account", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::account(c.config); }},
+    {"sign_out", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return web::sign_out(c.config); }},
+    {"steam_state", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return steam_state(); }},
+    {"game", Runs::sync, game_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         return game_record(a.optional_string("path"));
+     }},
+    {"send_compat", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer { return send_compat(c.config); }},
+    {"game_state", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return game_state(); }},
+    {"game_running", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return find_game_process().has_value(); }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.

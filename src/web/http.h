@@ -40,8 +40,9 @@ struct Response {
     Head head;
     std::string body;
     long status() const { return head.status; }
-    // The body as JSON, or nothing when it is not JSON.
-    std::optional<nlohmann::json> json() const;
+    // The body as JSON, or nothing when it is not JSON. Objects keep the site's key order, so
+    // what the page gets is what the site sent.
+    std::optional<nlohmann::ordered_json> json() const;
 };
 
 enum class Fault {
@@ -52,7 +53,8 @@ enum class Fault {
 
 struct Failure {
     Fault fault;
-    std::string text;  // the HTTP layer's own description
+    std::string text;            // the HTTP layer's own description
+    std::optional<Head> head{};  // the final head, when it arrived before the failure
 };
 
 template <class T>
@@ -60,19 +62,19 @@ using Outcome = std::expected<T, Failure>;
 
 // One part of a multipart/form-data body, in the order given.
 struct FormPart {
-    std::string name;
-    std::string value;                          // text value, or the bytes of an in-memory file
-    std::optional<std::filesystem::path> file;  // send this file's bytes instead of `value`
-    std::optional<std::string> filename;        // makes it a file part
-    std::optional<std::string> content_type;
+    std::string name{};
+    std::string value{};                          // text value, or the bytes of an in-memory file
+    std::optional<std::filesystem::path> file{};  // send this file's bytes instead of `value`
+    std::optional<std::string> filename{};        // makes it a file part
+    std::optional<std::string> content_type{};
 };
 
 struct Request {
     std::string method = "GET";  // GET, POST or DELETE
-    std::string url;
-    std::optional<std::string> bearer;   // "Authorization: Bearer …", never logged or shown
-    std::optional<nlohmann::json> json;  // compact body with content-type application/json
-    std::vector<FormPart> form;          // a multipart body when not empty
+    std::string url{};
+    std::optional<std::string> bearer{};   // "Authorization: Bearer …", never logged or shown
+    std::optional<nlohmann::json> json{};  // compact body with content-type application/json
+    std::vector<FormPart> form{};          // a multipart body when not empty
 };
 
 struct Limits {

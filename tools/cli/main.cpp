@@ -27,7 +27,7 @@ void print_line(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::string dump(const nlohmann::json& value) {
+std::string dump(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

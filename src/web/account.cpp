@@ -1,0 +1,49 @@
+#include "web/account.h"
+
+#include "platform/credentials.h"
+#include "web/http.h"
+
+namespace fh::web {
+
+Result<nlohmann::ordered_json> account(const Config& config) {
+    auto token = platform::read_token();
+    if (!token) return nullptr;
+    return account_with_token(config, *token);
+}
+
+Result<nlohmann::ordered_json> account_with_token(const Config& config, const std::string& token) {
+    auto client = Client::make(config);
+    if (!client) return fail(client.error());
+    auto answer = client->send({.url = client->site_url("/api/v1/launcher/me"), .bearer = token});
+    long status = 0;
+    if (answer) {
+        status = answer->status();
+    } else if (answer.error().head) {
+        status = answer.error().head->status;
+    } else {
+        return fail(unreachable_text);
+    }
+    if (status == 401) {
+        platform::delete_token();
+        return nullptr;
+    }
+    if (status < 200 || status > 299) return fail(answered_text(status));
+    auto value = answer ? answer->json() : std::nullopt;
+    if (!value) return fail(decode_error_text);
+    return *value;
+}
+
+Result<nlohmann::ordered_json> sign_out(const Config& config) {
+    if (auto token = platform::read_token()) {
+        auto client = Client::make(config);
+        if (!client) return fail(client.error());
+        // Whatever the site answers, or if it does not, the token is forgotten here.
+        (void)client->send({.method = "DELETE",
+                            .url = client->site_url("/api/v1/launcher/token"),
+                            .bearer = *token});
+    }
+    platform::delete_token();
+    return nullptr;
+}
+
+}  // namespace fh::web

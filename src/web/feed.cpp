@@ -1,0 +1,40 @@
+#include "web/feed.h"
+
+#include "web/http.h"
+
+namespace fh::web {
+
+namespace {
+
+constexpr const char* unreadable_text = "The website's answer could not be read.";
+
+bool success(long status) {
+    return status >= 200 && status <= 299;
+}
+
+}  // namespace
+
+std::string feed_language(std::string_view lang) {
+    return lang == "tr" ? "tr" : "en";
+}
+
+Result<nlohmann::ordered_json> feed(const Config& config, std::string_view lang) {
+    auto client = Client::make(config);
+    if (!client) return fail(client.error());
+    auto answer = client->send(
+        {.url = client->site_url("/api/v1/launcher/feed?lang=" + feed_language(lang))});
+    if (!answer) {
+        const Failure& failure = answer.error();
+        if (failure.fault != Fault::body_unread) return fail(unreachable_text);
+        if (failure.head && !success(failure.head->status)) {
+            return fail(answered_text(failure.head->status));
+        }
+        return fail(unreadable_text);
+    }
+    if (!success(answer->status())) return fail(answered_text(answer->status()));
+    auto value = answer->json();
+    if (!value) return fail(unreadable_text);
+    return *value;
+}
+
+}  // namespace fh::web

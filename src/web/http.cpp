@@ -1,0 +1,282 @@
+#include "web/http.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace fh::web {
+
+namespace {
+
+bool same_ascii_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A 3xx with a Location is one libcurl follows: its head is not the final answer.
+bool is_followed_redirect(const Head& head) {
+    static constexpr long followed[] = {300, 301, 302, 303, 307, 308};
+    return std::ranges::find(followed, head.status) != std::end(followed) &&
+           head.first("location") != nullptr;
+}
+
+void init_library_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Headers {
+    curl_slist* list = nullptr;
+    ~Headers() { curl_slist_free_all(list); }
+    bool add(const std::string& line) {
+        auto* next = curl_slist_append(list, line.c_str());
+        if (next == nullptr) return false;
+        list = next;
+        return true;
+    }
+};
+
+struct Mime {
+    curl_mime* mime = nullptr;
+    ~Mime() { curl_mime_free(mime); }
+};
+
+// What one transfer has seen so far; the callbacks fill it in.
+struct Transfer {
+    const HeadHandler* on_head = nullptr;
+    const BodySink* on_body = nullptr;
+    Head head;
+    bool head_complete = false;
+    bool stopped = false;
+};
+
+size_t on_header_line(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new status line: an interim answer or a redirect came before; keep only this one.
+        transfer.head = Head{};
+        transfer.head_complete = false;
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            transfer.head.status =
+                std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+        }
+        return line.size();
+    }
+    if (transfer.head_complete) return line.size();  // trailers after the body
+    if (trimmed(line).empty()) {
+        if (transfer.head.status >= 200 && !is_followed_redirect(transfer.head)) {
+            transfer.head_complete = true;
+            if (*transfer.on_head && !(*transfer.on_head)(transfer.head)) {
+                transfer.stopped = true;
+                return 0;
+            }
+        }
+        return line.size();
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        transfer.head.headers.push_back({std::string(trimmed(line.substr(0, colon))),
+                                         std::string(trimmed(line.substr(colon + 1)))});
+    }
+    return line.size();
+}
+
+size_t on_body_piece(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    size_t length = size * count;
+    // Bodies of interim answers and followed redirects are not the answer's.
+    if (!transfer.head_complete) return length;
+    if (*transfer.on_body && !(*transfer.on_body)(std::string_view(data, length))) {
+        transfer.stopped = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string answered_text(long status) {
+    return fmt::format("The website answered {}.", status);
+}
+
+const std::string* Head::first(std::string_view name) const {
+    for (const auto& header : headers) {
+        if (same_ascii_case(header.name, name)) return &header.value;
+    }
+    return nullptr;
+}
+
+std::optional<nlohmann::ordered_json> Response::json() const {
+    auto value = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+struct Client::State {
+    CURL* easy = nullptr;
+    std::string site_url;
+    std::string user_agent;
+    std::string ca_file;
+    Limits limits;
+    char error[CURL_ERROR_SIZE] = {};
+
+    ~State() { curl_easy_cleanup(easy); }
+};
+
+Result<Client> Client::make(const Config& config, Limits limits) {
+    init_library_once();
+    auto state = std::make_unique<State>();
+    state->easy = curl_easy_init();
+    if (state->easy == nullptr) return fail(builder_error_text);
+    state->site_url = config.site_url;
+    state->user_agent = "FernhaulersLauncher/" + config.version;
+    state->ca_file = config.ca_file;
+    state->limits = limits;
+    return Client(std::move(state));
+}
+
+Client::Client(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Client::Client(Client&&) noexcept = default;
+Client& Client::operator=(Client&&) noexcept = default;
+Client::~Client() = default;
+
+std::string Client::site_url(std::string_view path) const {
+    return state_->site_url + std::string(path);
+}
+
+Outcome<Response> Client::send(const Request& request) {
+    Response response;
+    auto head = stream(request, nullptr, [&](std::string_view piece) {
+        response.body.append(piece);
+        return true;
+    });
+    if (!head) return std::unexpected(head.error());
+    response.head = std::move(*head);
+    return response;
+}
+
+Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
+                             const BodySink& on_body) {
+    CURL* easy = state_->easy;
+    // Resetting keeps the handle's open connections, so requests of one client reuse them.
+    curl_easy_reset(easy);
+    auto setup_failed = [] {
+        return std::unexpected(Failure{Fault::no_answer, builder_error_text});
+    };
+
+    const auto& limits = state_->limits;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, state_->user_agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state_->error);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
+    if (limits.connect.count() > 0) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(limits.connect.count()));
+    }
+    if (limits.stall.count() > 0) {
+        // libcurl counts stalls in whole seconds; round up so a limit is never shortened.
+        long seconds = static_cast<long>((limits.stall.count() + 999) / 1000);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+    }
+    if (!state_->ca_file.empty()) {
+        // The given bundle replaces the system's store rather than adding to it.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, state_->ca_file.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+
+    Headers headers;
+    // No "Expect: 100-continue" round trip before larger bodies.
+    if (!headers.add("Expect:")) return setup_failed();
+    if (request.bearer && !headers.add("Authorization: Bearer " + *request.bearer)) {
+        return setup_failed();
+    }
+
+    std::string json_body;
+    Mime mime;
+    if (request.json) {
+        json_body = request.json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!headers.add("Content-Type: application/json")) return setup_failed();
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(json_body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, json_body.data());
+    } else if (!request.form.empty()) {
+        mime.mime = curl_mime_init(easy);
+        if (mime.mime == nullptr) return setup_failed();
+        for (const auto& part : request.form) {
+            curl_mimepart* field = curl_mime_addpart(mime.mime);
+            if (field == nullptr) return setup_failed();
+            curl_mime_name(field, part.name.c_str());
+            if (part.file) {
+                if (curl_mime_filedata(field, part.file->c_str()) != CURLE_OK)
+                    return setup_failed();
+            } else {
+                curl_mime_data(field, part.value.data(), part.value.size());
+            }
+            if (part.filename) curl_mime_filename(field, part.filename->c_str());
+            if (part.content_type) curl_mime_type(field, part.content_type->c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime.mime);
+    } else if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    }
+    if (request.method == "GET" && !request.json && request.form.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method != "POST") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+
+    Transfer transfer;
+    transfer.on_head = &on_head;
+    transfer.on_body = &on_body;
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header_line);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body_piece);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+
+    state_->error[0] = '\0';
+    CURLcode code = curl_easy_perform(easy);
+    // The handle keeps pointers to this call's buffers; drop them before they go.
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+
+    if (code == CURLE_OK && !transfer.head_complete) {
+        // A final answer without a blank line after its head (a cut at the head's end).
+        code = CURLE_RECV_ERROR;
+    }
+    if (code != CURLE_OK) {
+        std::string text = state_->error[0] != '\0' ? state_->error : curl_easy_strerror(code);
+        Fault fault = transfer.stopped         ? Fault::stopped
+                      : transfer.head_complete ? Fault::body_unread
+                                               : Fault::no_answer;
+        std::optional<Head> head;
+        if (transfer.head_complete) head = std::move(transfer.head);
+        return std::unexpected(Failure{fault, std::move(text), std::move(head)});
+    }
+    return std::move(transfer.head);
+}
+
+}  // namespace fh::web

@@ -1,0 +1,62 @@
+// The stand-in site's own sign-in pages, as a browser uses them.
+#include <gtest/gtest.h>
+
+#include "account.h"
+#include "core/sha256.h"
+#include "support/test_site.h"
+#include "web/http.h"
+
+namespace fh::site {
+namespace {
+
+TEST(SiteConnectPage, ApproveReleasesTheTokenOnceToTheVerifierOnly) {
+    test::TestSite site;
+    auto client = web::Client::make(site.config());
+    std::string verifier(64, 'a');
+    std::string challenge = sha256_hex(verifier);
+    auto collect = [&](const std::string& secret) {
+        return client->send({.method = "POST",
+                             .url = client->site_url("/api/v1/launcher/token"),
+                             .json = nlohmann::json{{"secret", secret}}});
+    };
+
+    auto page = client->send({.url = client->site_url("/launcher/connect?challenge=" + challenge +
+                                                      "&device=<b>PC</b>")});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status(), 200);
+    EXPECT_NE(page->body.find("&lt;b&gt;PC&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<b>PC"), std::string::npos);
+    EXPECT_NE(page->body.find(">Approve</button>"), std::string::npos);
+    EXPECT_EQ(collect(verifier)->status(), 202);
+
+    // The page's form, as a script sends it.
+    auto approved = client->send({.method = "POST",
+                                  .url = client->site_url("/launcher/connect"),
+                                  .form = {{.name = "challenge", .value = challenge}}});
+    ASSERT_TRUE(approved);
+    EXPECT_EQ(approved->status(), 200);
+
+    EXPECT_EQ(collect(std::string(64, 'b'))->status(), 202);
+    auto token = collect(verifier);
+    ASSERT_EQ(token->status(), 200);
+    std::string value = token->json()->at("token");
+    EXPECT_TRUE(site->accounts().valid(value));
+    EXPECT_EQ(collect(verifier)->status(), 202);
+
+    auto bad = client->send({.url = client->site_url("/launcher/connect?challenge=xyz&device=")});
+    EXPECT_EQ(bad->status(), 400);
+}
+
+TEST(SiteConnectPage, UnknownTokensGet401) {
+    test::TestSite site;
+    auto client = web::Client::make(site.config());
+    auto me = client->send({.url = client->site_url("/api/v1/launcher/me"), .bearer = "forged"});
+    EXPECT_EQ(me->status(), 401);
+    auto end = client->send({.method = "DELETE",
+                             .url = client->site_url("/api/v1/launcher/token"),
+                             .bearer = "forged"});
+    EXPECT_EQ(end->status(), 401);
+}
+
+}  // namespace
+}  // namespace fh::site

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/result.h"
+
+namespace fh::site {
+
+struct X509Free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using Certificate = std::unique_ptr<X509, X509Free>;
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+struct Identity {
+    Certificate certificate;
+    Key key;
+};
+
+// The site's local certificate authority, kept as ca.pem and ca-key.pem in the state
+// folder: read when present, made on first run.
+Result<Identity> load_or_make_authority(const std::filesystem::path& state);
+
+// A fresh server certificate for IP 127.0.0.1 and DNS localhost, signed by the authority.
+Result<Identity> make_server_identity(const Identity& authority);
+
+}  // namespace fh::site

@@ -1,0 +1,311 @@
+#include "site.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "account.h"
+#include "certificates.h"
+#include "routes.h"
+
+namespace fh::site {
+
+namespace {
+
+bool same_ascii_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+struct Route {
+    std::string method;
+    std::string path;  // without the "*" of a prefix route
+    bool prefix = false;
+    Handler handler;
+};
+
+struct Script {
+    std::string method;
+    std::string path;
+    Handler handler;
+    Repeat repeat;
+};
+
+Received received_from(const httplib::Request& request) {
+    Received received;
+    received.method = request.method;
+    received.path = request.path;
+    if (auto mark = request.target.find('?'); mark != std::string::npos) {
+        received.query = request.target.substr(mark + 1);
+    }
+    for (const auto& [name, value] : request.params)
+        received.params.emplace_back(name, value);
+    for (const auto& [name, value] : request.headers)
+        received.headers.emplace_back(name, value);
+    received.body = request.body;
+    for (const auto& [name, part] : request.files)
+        received.parts.push_back({part.name, part.filename, part.content_type, part.content});
+    received.at = std::chrono::system_clock::now();
+    received.remote_port = request.remote_port;
+    return received;
+}
+
+}  // namespace
+
+const std::string* Received::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (same_ascii_case(key, name)) return &value;
+    }
+    return nullptr;
+}
+
+const std::string* Received::param(std::string_view name) const {
+    for (const auto& [key, value] : params) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Received::bearer() const {
+    const std::string* value = header("Authorization");
+    if (value == nullptr || !value->starts_with("Bearer ")) return std::nullopt;
+    return value->substr(7);
+}
+
+Reply Reply::json(const nlohmann::json& value, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.body = value.dump();
+    return reply;
+}
+
+Reply Reply::text(int status, std::string body, std::string content_type) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.content_type = std::move(content_type);
+    return reply;
+}
+
+struct Site::State {
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    std::uint16_t port = 0;
+    std::filesystem::path ca_file;
+    std::unique_ptr<Accounts> accounts;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool stopping = false;
+    std::vector<Route> routes;
+    std::deque<Script> scripts;
+    std::vector<Received> received;
+
+    bool pause(std::chrono::milliseconds duration) const {
+        std::unique_lock lock(mutex);
+        return !changed.wait_for(lock, duration, [&] { return stopping; });
+    }
+
+    Handler choose(const Received& request) {
+        std::lock_guard lock(mutex);
+        for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+            if (it->method != request.method || it->path != request.path) continue;
+            Handler handler = it->handler;
+            if (it->repeat == Repeat::once) scripts.erase(it);
+            return handler;
+        }
+        const Route* best = nullptr;
+        for (const auto& route : routes) {
+            if (route.method != request.method) continue;
+            bool matches =
+                route.prefix ? request.path.starts_with(route.path) : request.path == route.path;
+            if (!matches) continue;
+            if (!route.prefix) return route.handler;
+            if (best == nullptr || route.path.size() > best->path.size()) best = &route;
+        }
+        if (best != nullptr) return best->handler;
+        return [](const Received&) { return Reply::json({{"error", "not found"}}, 404); };
+    }
+
+    void deliver(const Reply& reply, httplib::Response& response) {
+        if (reply.delay.count() > 0 && !pause(reply.delay)) {
+            response.status = 503;
+            return;
+        }
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            response.set_header(name, value);
+        std::size_t size = reply.body.size();
+        std::size_t limit = reply.cut_after ? std::min(*reply.cut_after, size) : size;
+        if (reply.trickle.count() == 0 && limit == size) {
+            response.set_content(reply.body, reply.content_type);
+            return;
+        }
+        // Pieces of about a tenth of a second, at least one byte each.
+        auto pieces = static_cast<std::size_t>(std::max<long long>(1, reply.trickle.count() / 100));
+        pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(limit, 1));
+        std::size_t piece = (limit + pieces - 1) / std::max<std::size_t>(pieces, 1);
+        auto step = reply.trickle / static_cast<long long>(pieces);
+        auto body = std::make_shared<const std::string>(reply.body);
+        response.set_content_provider(
+            size, reply.content_type,
+            [this, body, limit, piece, step](std::size_t offset, std::size_t,
+                                             httplib::DataSink& sink) {
+                if (offset >= limit) return false;  // the scripted cut
+                if (step.count() > 0 && !pause(step)) return false;
+                std::size_t length = std::min(std::max<std::size_t>(piece, 1), limit - offset);
+                return sink.write(body->data() + offset, length);
+            });
+    }
+
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        Received incoming = received_from(request);
+        Handler handler = choose(incoming);
+        {
+            std::lock_guard lock(mutex);
+            received.push_back(incoming);
+        }
+        changed.notify_all();
+        deliver(handler(incoming), response);
+    }
+};
+
+Result<std::unique_ptr<Site>> Site::start(const Options& options) {
+    auto authority = load_or_make_authority(options.state);
+    if (!authority) return fail(authority.error());
+    auto identity = make_server_identity(*authority);
+    if (!identity) return fail(identity.error());
+
+    auto state = std::make_unique<State>();
+    state->ca_file = options.state / "ca.pem";
+    state->server =
+        std::make_unique<httplib::SSLServer>(identity->certificate.get(), identity->key.get());
+    if (!state->server->is_valid()) return fail("the server's TLS set-up failed");
+    auto& server = *state->server;
+    // Idle keep-alive connections must not hold up stopping for long.
+    server.set_keep_alive_timeout(1);
+    server.set_read_timeout(std::chrono::seconds(5));
+    server.set_write_timeout(std::chrono::seconds(30));
+    State* raw = state.get();
+    auto serve = [raw](const httplib::Request& request, httplib::Response& response) {
+        raw->serve(request, response);
+    };
+    server.Get(".*", serve);
+    server.Post(".*", serve);
+    server.Put(".*", serve);
+    server.Patch(".*", serve);
+    server.Delete(".*", serve);
+
+    if (options.port == 0) {
+        int port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) return fail("could not listen on 127.0.0.1");
+        state->port = static_cast<std::uint16_t>(port);
+    } else {
+        if (!server.bind_to_port("127.0.0.1", options.port)) {
+            return fail("could not listen on 127.0.0.1:" + std::to_string(options.port));
+        }
+        state->port = options.port;
+    }
+
+    std::unique_ptr<Site> site(new Site(std::move(state)));
+    site->state_->accounts = std::make_unique<Accounts>(site->url(), options.auto_approve);
+    add_routes(*site);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    site->state_->thread = std::thread([raw, finished] {
+        raw->server->listen_after_bind();
+        *finished = true;
+    });
+    // Stopping only reaches a server that is already running, so wait for it to run.
+    while (!server.is_running() && !*finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) return fail("the server stopped at once");
+    return site;
+}
+
+Site::Site(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Site::~Site() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    state_->server->stop();
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+std::uint16_t Site::port() const {
+    return state_->port;
+}
+
+std::string Site::url() const {
+    return "https://127.0.0.1:" + std::to_string(state_->port);
+}
+
+std::filesystem::path Site::ca_file() const {
+    return state_->ca_file;
+}
+
+void Site::route(const std::string& method, const std::string& path, Handler handler) {
+    bool prefix = path.ends_with("/*");
+    std::lock_guard lock(state_->mutex);
+    state_->routes.push_back(
+        {method, prefix ? path.substr(0, path.size() - 1) : path, prefix, std::move(handler)});
+}
+
+void Site::script(const std::string& method, const std::string& path, Reply reply, Repeat repeat) {
+    script(
+        method, path, [reply = std::move(reply)](const Received&) { return reply; }, repeat);
+}
+
+void Site::script(const std::string& method, const std::string& path, Handler handler,
+                  Repeat repeat) {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts.push_back({method, path, std::move(handler), repeat});
+}
+
+void Site::clear_scripts() {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts.clear();
+}
+
+std::vector<Received> Site::requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->received;
+}
+
+std::vector<Received> Site::requests(std::string_view method, std::string_view path) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<Received> found;
+    for (const auto& request : state_->received) {
+        if (request.method == method && request.path == path) found.push_back(request);
+    }
+    return found;
+}
+
+bool Site::wait_for(std::string_view method, std::string_view path, std::size_t count,
+                    std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, limit, [&] {
+        return std::ranges::count_if(state_->received, [&](const Received& request) {
+                   return request.method == method && request.path == path;
+               }) >= static_cast<std::ptrdiff_t>(count);
+    });
+}
+
+Accounts& Site::accounts() {
+    return *state_->accounts;
+}
+
+bool Site::pause(std::chrono::milliseconds duration) const {
+    return state_->pause(duration);
+}
+
+}  // namespace fh::site
