@@ -1,6 +1,7 @@
 #include "site.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -202,6 +203,12 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     server.set_keep_alive_timeout(1);
     // A head and body written apart must not wait on delayed acknowledgements (40 ms each).
     server.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which lets a second site share a port that
+    // is taken and answer half its requests with another CA; a taken port must fail instead.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_read_timeout(std::chrono::seconds(5));
     server.set_write_timeout(std::chrono::seconds(30));
     State* raw = state.get();
