@@ -6,6 +6,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -62,6 +63,18 @@ const Command commands[] = {
      [](const Context& c, const Arguments&) -> Answer { return web::account(c.config); }},
     {"sign_out", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer { return web::sign_out(c.config); }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.

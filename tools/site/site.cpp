@@ -99,6 +99,7 @@ struct Site::State {
     std::thread thread;
     std::uint16_t port = 0;
     std::filesystem::path ca_file;
+    Options options;
     std::unique_ptr<Accounts> accounts;
 
     mutable std::mutex mutex;
@@ -185,12 +186,15 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
 
     auto state = std::make_unique<State>();
     state->ca_file = options.state / "ca.pem";
+    state->options = options;
     state->server =
         std::make_unique<httplib::SSLServer>(identity->certificate.get(), identity->key.get());
     if (!state->server->is_valid()) return fail("the server's TLS set-up failed");
     auto& server = *state->server;
     // Idle keep-alive connections must not hold up stopping for long.
     server.set_keep_alive_timeout(1);
+    // A head and body written apart must not wait on delayed acknowledgements (40 ms each).
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(5));
     server.set_write_timeout(std::chrono::seconds(30));
     State* raw = state.get();
@@ -251,6 +255,10 @@ std::string Site::url() const {
 
 std::filesystem::path Site::ca_file() const {
     return state_->ca_file;
+}
+
+const Site::Options& Site::options() const {
+    return state_->options;
 }
 
 void Site::route(const std::string& method, const std::string& path, Handler handler) {

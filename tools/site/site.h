@@ -94,6 +94,12 @@ class Site {
         std::uint16_t port = 0;       // 0: any free port
         // Approve every sign-in challenge this long after the site first sees it.
         std::optional<std::chrono::milliseconds> auto_approve;
+        // The client package release: none published (the manifest answers 404), or one
+        // that names this launcher version, so older launchers replace themselves.
+        bool no_release = false;
+        std::optional<std::string> launcher_version{};
+        // Spread each package file over this long, so a download's progress can be seen.
+        std::chrono::milliseconds file_trickle{0};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread
@@ -107,6 +113,7 @@ class Site {
     std::uint16_t port() const;
     std::string url() const;  // "https://127.0.0.1:PORT", no trailing slash
     std::filesystem::path ca_file() const;
+    const Options& options() const;
 
     // Registers the answer for a method and path; see the order at the top.
     void route(const std::string& method, const std::string& path, Handler handler);
