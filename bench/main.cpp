@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -16,6 +18,15 @@ namespace {
 
 std::filesystem::path own_folder() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::string cpu_name() {
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.starts_with("model name")) return line.substr(line.find(':') + 2);
+    }
+    return "unknown CPU";
 }
 
 }  // namespace
@@ -59,8 +70,8 @@ int main(int argc, char** argv) {
         bench.package_count = 200;
         bench.package_size = 1024 * mib;
         bench.bridge_calls = 1000;
-        std::printf("machine: %u cores; interleaved runs: %d warm-up, %d counted per side\n",
-                    std::thread::hardware_concurrency(), bench.rounds.warmups,
+        std::printf("machine: %s, %u cores; interleaved runs: %d warm-up, %d counted per side\n",
+                    cpu_name().c_str(), std::thread::hardware_concurrency(), bench.rounds.warmups,
                     bench.rounds.counted);
     }
 
