@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,7 +128,10 @@ Result<Clock::time_point> read_mark(int fd, std::chrono::milliseconds limit) {
         if (got <= 0) return fail("the program ended before its first command");
         line.append(buffer, static_cast<std::size_t>(got));
     }
-    return Clock::time_point(std::chrono::nanoseconds(std::stoll(line)));
+    long long nanoseconds = 0;
+    if (std::from_chars(line.data(), line.data() + line.size(), nanoseconds).ec != std::errc())
+        return fail("the program's mark is not a time");
+    return Clock::time_point(std::chrono::nanoseconds(nanoseconds));
 }
 
 std::vector<pid_t> process_tree(pid_t root) {
