@@ -18,7 +18,8 @@ struct Context {
     Runtime& runtime;
 };
 
-using Answer = Result<nlohmann::json>;
+// Ordered, because several answers have a fixed key order the page and its tests rely on.
+using Answer = Result<nlohmann::ordered_json>;
 // Takes the one answer of a call, from whichever thread finishes it.
 using Responder = std::function<void(Answer)>;
 

@@ -40,6 +40,27 @@ Sequence read_sequence(std::string_view s, std::size_t i) {
     return {true, n};
 }
 
+// The White_Space characters, each as its UTF-8 bytes.
+constexpr std::string_view white_space[] = {
+    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80",
+};
+
+std::size_t white_space_prefix(std::string_view text) {
+    for (auto space : white_space)
+        if (text.starts_with(space)) return space.size();
+    return 0;
+}
+
+std::size_t white_space_suffix(std::string_view text) {
+    for (auto space : white_space)
+        if (text.ends_with(space)) return space.size();
+    return 0;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -72,6 +93,14 @@ std::string_view utf8_prefix(std::string_view text, std::size_t count) {
         i += read_sequence(text, i).length;
     }
     return text.substr(0, i);
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    while (auto n = white_space_prefix(text))
+        text.remove_prefix(n);
+    while (auto n = white_space_suffix(text))
+        text.remove_suffix(n);
+    return text;
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {

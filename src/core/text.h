@@ -14,6 +14,9 @@ std::string utf8_lossy(std::string_view bytes);
 // The first `count` characters (code points) of valid UTF-8 text.
 std::string_view utf8_prefix(std::string_view text, std::size_t count);
 
+// The text without Unicode white space (the White_Space characters) at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // Every occurrence of `from` replaced by `to`, exact match.
 void replace_all(std::string& text, std::string_view from, std::string_view to);
 

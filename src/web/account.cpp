@@ -5,13 +5,13 @@
 
 namespace fh::web {
 
-Result<nlohmann::json> account(const Config& config) {
+Result<nlohmann::ordered_json> account(const Config& config) {
     auto token = platform::read_token();
     if (!token) return nullptr;
     return account_with_token(config, *token);
 }
 
-Result<nlohmann::json> account_with_token(const Config& config, const std::string& token) {
+Result<nlohmann::ordered_json> account_with_token(const Config& config, const std::string& token) {
     auto client = Client::make(config);
     if (!client) return fail(client.error());
     auto answer = client->send({.url = client->site_url("/api/v1/launcher/me"), .bearer = token});
@@ -33,7 +33,7 @@ Result<nlohmann::json> account_with_token(const Config& config, const std::strin
     return *value;
 }
 
-Result<nlohmann::json> sign_out(const Config& config) {
+Result<nlohmann::ordered_json> sign_out(const Config& config) {
     if (auto token = platform::read_token()) {
         auto client = Client::make(config);
         if (!client) return fail(client.error());

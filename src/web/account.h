@@ -10,12 +10,12 @@ namespace fh::web {
 
 // The account of the stored token; null when there is none or the site no longer takes it
 // (a 401 also forgets the token).
-Result<nlohmann::json> account(const Config& config);
+Result<nlohmann::ordered_json> account(const Config& config);
 
 // The account request with a given token, as `account` makes it once it has the token.
-Result<nlohmann::json> account_with_token(const Config& config, const std::string& token);
+Result<nlohmann::ordered_json> account_with_token(const Config& config, const std::string& token);
 
 // Ends the sign-in on the site as far as it can and forgets the token; answers null.
-Result<nlohmann::json> sign_out(const Config& config);
+Result<nlohmann::ordered_json> sign_out(const Config& config);
 
 }  // namespace fh::web

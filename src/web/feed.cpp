@@ -18,7 +18,7 @@ std::string feed_language(std::string_view lang) {
     return lang == "tr" ? "tr" : "en";
 }
 
-Result<nlohmann::json> feed(const Config& config, std::string_view lang) {
+Result<nlohmann::ordered_json> feed(const Config& config, std::string_view lang) {
     auto client = Client::make(config);
     if (!client) return fail(client.error());
     auto answer = client->send(

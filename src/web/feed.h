@@ -13,6 +13,6 @@ namespace fh::web {
 std::string feed_language(std::string_view lang);
 
 // The service's feed document in that language, passed on as it arrived.
-Result<nlohmann::json> feed(const Config& config, std::string_view lang);
+Result<nlohmann::ordered_json> feed(const Config& config, std::string_view lang);
 
 }  // namespace fh::web

@@ -121,8 +121,8 @@ const std::string* Head::first(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<nlohmann::json> Response::json() const {
-    auto value = nlohmann::json::parse(body, nullptr, false);
+std::optional<nlohmann::ordered_json> Response::json() const {
+    auto value = nlohmann::ordered_json::parse(body, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

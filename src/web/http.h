@@ -40,8 +40,9 @@ struct Response {
     Head head;
     std::string body;
     long status() const { return head.status; }
-    // The body as JSON, or nothing when it is not JSON.
-    std::optional<nlohmann::json> json() const;
+    // The body as JSON, or nothing when it is not JSON. Objects keep the site's key order, so
+    // what the page gets is what the site sent.
+    std::optional<nlohmann::ordered_json> json() const;
 };
 
 enum class Fault {

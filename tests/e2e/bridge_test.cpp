@@ -32,6 +32,20 @@ TEST_F(Bridge, CommandsRoundTrip) {
     EXPECT_NE(mistyped["err"].get<std::string>().find("save_settings"), std::string::npos);
 }
 
+// Asynchronous commands answer from the pool's threads; every answer still reaches its call.
+TEST_F(Bridge, AsynchronousAnswersReachTheirCalls) {
+    Session session(driver());
+    auto answer = session.run(R"js(Promise.all(["en", "tr", "en", "tr", "en"].map((lang) =>
+        window.__FERNHAULERS__.invoke("feed", { lang }).then(
+          (value) => typeof value === "object" && value !== null ? "answer" : "odd answer",
+          (error) => typeof error === "string" && error.length > 0 ? "failure" : "odd failure"))))js");
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    ASSERT_EQ(answer["ok"].size(), 5u);
+    for (const auto& one : answer["ok"])
+        EXPECT_TRUE(one == "answer" || one == "failure") << answer.dump();
+    EXPECT_EQ(session.invoke("feed", {{"lang", 5}})["err"].is_string(), true);
+}
+
 TEST_F(Bridge, AFailureRejectsWithTheCommandsText) {
     sandbox.set_env("XDG_DATA_HOME", std::nullopt);
     sandbox.set_env("HOME", std::nullopt);
@@ -98,6 +112,29 @@ TEST_F(Bridge, EventsReachListenersInTheOrderSent) {
     for (int n = 0; n < 200; ++n)
         EXPECT_EQ(seen[n]["n"], n);
     EXPECT_TRUE(answer["ok"]["others"].empty());
+}
+
+// After a reload the page numbers its calls afresh; a late answer meant for a call of the page
+// before the reload (an async command still running then) must not settle a new call.
+TEST_F(Bridge, AnswersForThePageBeforeAReloadSettleNothingAfterIt) {
+    Session session(driver());
+    EXPECT_TRUE(session.invoke("load_settings").contains("ok"));
+    session.refresh();
+    auto answer = session.run(R"js((async () => {
+        let settled = null;
+        // The folder picker stays open, so this call waits for its answer.
+        window.__FERNHAULERS__.pickFolder({ directory: true, title: "wait" })
+          .then((v) => { settled = ["resolved", v]; }, (e) => { settled = ["rejected", e]; });
+        for (let n = 0; n <= 20; n++) {
+          window.__FERNHAULERS_HOST__.resolve(n, "stale");
+          window.__FERNHAULERS_HOST__.resolve(String(n), "stale");
+          window.__FERNHAULERS_HOST__.reject(n, "stale");
+        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        return settled;
+      })())js");
+    EXPECT_EQ(answer, (nlohmann::json{{"ok", nullptr}}));
+    EXPECT_EQ(session.invoke("load_settings"), (nlohmann::json{{"ok", nullptr}}));
 }
 
 }  // namespace

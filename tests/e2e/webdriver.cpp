@@ -172,6 +172,10 @@ nlohmann::json Session::invoke(const std::string& command, const nlohmann::json&
     return run("window.__FERNHAULERS__.invoke(args[0], args[1])", {command, args});
 }
 
+void Session::refresh() {
+    driver_.request("POST", "/session/" + id_ + "/refresh", nlohmann::json::object());
+}
+
 nlohmann::json Session::window_rect() {
     return driver_.request("GET", "/session/" + id_ + "/window/rect");
 }

@@ -49,6 +49,8 @@ class Session {
     nlohmann::json invoke(const std::string& command,
                           const nlohmann::json& args = nlohmann::json::object());
 
+    // Reloads the page and waits until it has loaded.
+    void refresh();
     nlohmann::json window_rect();
     nlohmann::json set_window_rect(int width, int height);
 

@@ -140,6 +140,15 @@ TEST_F(Window, KeyboardAndWheelZoomAreOff) {
               (nlohmann::json{1180, 1}));
 }
 
+TEST_F(Window, ClosingTheWindowEndsTheLauncher) {
+    Session session(driver());
+    ASSERT_FALSE(driver().launched().empty());
+    session.run("(setTimeout(() => window.__FERNHAULERS__.window.close()), null)");
+    for (int i = 0; i < 750 && !driver().launched().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(driver().launched().empty()) << "the launcher still runs after its window closed";
+}
+
 TEST_F(Window, PicksAFolderInADialogTitledByThePage) {
     auto folder = sandbox.root() / "Euro Truck Simulator 2 folder";
     std::filesystem::create_directories(folder);

@@ -19,7 +19,7 @@ Window* FakeApp::find_window(std::string_view label) {
     return has_window && label == main_window_label ? &window : nullptr;
 }
 
-void FakeApp::send_event(std::string_view name, const nlohmann::json& payload) {
+void FakeApp::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
     std::lock_guard lock(mutex_);
     events_.push_back({std::string(name), payload});
     changed_.notify_all();
@@ -37,6 +37,16 @@ void FakeApp::exit(int code) {
     std::lock_guard lock(mutex_);
     exits_.push_back(code);
     changed_.notify_all();
+}
+
+void FakeApp::start_watch(std::function<void()> watch) {
+    std::lock_guard lock(mutex_);
+    watches_.push_back(std::move(watch));
+}
+
+std::size_t FakeApp::watches_started() const {
+    std::lock_guard lock(mutex_);
+    return watches_.size();
 }
 
 std::vector<FakeApp::Event> FakeApp::events() const {

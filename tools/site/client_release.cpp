@@ -108,15 +108,6 @@ Reply file_reply(const PackageFile& file, std::chrono::milliseconds trickle) {
 
 }  // namespace
 
-std::string starter_script() {
-    return "#!/bin/sh\n"
-           "# Stand-in game starter: takes the one-time ticket from standard input and\n"
-           "# reports success without starting a game.\n"
-           "IFS= read -r ticket || exit 1\n"
-           "[ -n \"$ticket\" ] || { echo 'error: no ticket'; exit 1; }\n"
-           "echo ok\n";
-}
-
 std::string installer_script() {
     return "#!/bin/sh\n"
            "# Stand-in launcher installer: records that it ran, with its arguments.\n"

@@ -2,9 +2,12 @@
 
 #include "account.h"
 #include "client_release.h"
+#include "compat.h"
+#include "crash.h"
 #include "feed.h"
 #include "images.h"
 #include "site.h"
+#include "ticket.h"
 
 namespace fh::site {
 
@@ -12,6 +15,9 @@ void add_routes(Site& site) {
     add_feed_routes(site);
     add_image_routes(site);
     add_account_routes(site);
+    add_compat_routes(site);
+    add_ticket_routes(site);
+    add_crash_routes(site);
     add_release_routes(site);
 }
 

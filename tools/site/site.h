@@ -55,13 +55,15 @@ struct Received {
     Fields params;      // the query, decoded
     Fields headers;
     std::string body;         // empty for a multipart body, which is in `parts`
-    std::vector<Part> parts;  // a multipart body, ordered by part name
+    std::vector<Part> parts;  // a multipart body, in the order its parts were sent
     std::chrono::system_clock::time_point at;
     int remote_port = 0;  // the caller's side of the connection: equal for a reused one
 
     // The first header or query parameter of that name (headers: any letter case).
     const std::string* header(std::string_view name) const;
     const std::string* param(std::string_view name) const;
+    // The first part of that name of a multipart body.
+    const Part* part(std::string_view name) const;
     // The token of an "Authorization: Bearer …" header.
     std::optional<std::string> bearer() const;
 };

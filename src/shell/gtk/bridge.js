@@ -7,11 +7,16 @@
   const channel = window.webkit.messageHandlers.fernhaulers;
   const pending = new Map();
   const listeners = new Map();
-  let lastId = 0;
+  // Call ids are unique across reloads, so a late answer to a call of the page before a
+  // reload can never settle a call of the page after it.
+  const documentKey = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
+    n.toString(36),
+  ).join("");
+  let lastCall = 0;
 
   const request = (kind, fields) =>
     new Promise((resolve, reject) => {
-      const id = ++lastId;
+      const id = `${documentKey}.${++lastCall}`;
       pending.set(id, { resolve, reject });
       try {
         channel.postMessage(JSON.stringify({ ...fields, id, kind }));

@@ -116,8 +116,10 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
   }
 
   return (
-    <div className="status-block" aria-live="polite">
-      <div className="status-headline">{headline}</div>
+    <div className="status-block">
+      <div className="status-headline" aria-live="polite">
+        {headline}
+      </div>
       {detail !== null && <div className="status-detail">{detail}</div>}
     </div>
   );

@@ -1,0 +1,38 @@
+#include "game/game_process.h"
+
+#include "game/client_package.h"
+#include "game/ets2.h"
+#include "platform/processes.h"
+
+namespace fh {
+
+namespace {
+
+bool is_client_module(std::string_view name) {
+    const auto prefix = client_package::client_module_prefix;
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> find_game_process() {
+    return platform::find_process(ets2::executable_name);
+}
+
+std::string game_state() {
+    auto pid = find_game_process();
+    if (!pid) return "none";
+    auto modules = platform::process_modules(*pid);
+    if (!modules) return "ets2";
+    for (const auto& module : *modules)
+        if (is_client_module(module)) return "fernhaulers";
+    return "ets2";
+}
+
+}  // namespace fh

@@ -1,0 +1,40 @@
+#include "game/game_record.h"
+
+#include <fmt/format.h>
+
+#include "core/text.h"
+#include "game/ets2.h"
+#include "game/steam.h"
+#include "platform/file_version.h"
+
+namespace fh {
+
+std::optional<std::string> read_game_version(const std::filesystem::path& executable) {
+    auto version = platform::file_version(executable);
+    if (!version) return std::nullopt;
+    return fmt::format("{}.{}.{}.{}", version->most >> 16, version->most & 0xFFFF,
+                       version->least >> 16, version->least & 0xFFFF);
+}
+
+nlohmann::ordered_json game_record(const std::optional<std::string>& chosen_folder) {
+    nlohmann::ordered_json record{{"id", ets2::game_id}};
+    std::optional<std::filesystem::path> preferred;
+    if (chosen_folder) preferred = *chosen_folder;
+    auto folder = resolve_game_folder(preferred);
+    if (!folder) {
+        record["found"] = false;
+        record["path"] = nullptr;
+        record["version"] = nullptr;
+        return record;
+    }
+    auto version = read_game_version(*folder / ets2::executable_path);
+    // The page shows the folder in Windows form, whatever separators it was found with.
+    auto text = utf8_lossy(folder->native());
+    replace_all(text, "/", "\\");
+    record["found"] = true;
+    record["path"] = text;
+    record["version"] = version ? nlohmann::ordered_json(*version) : nullptr;
+    return record;
+}
+
+}  // namespace fh

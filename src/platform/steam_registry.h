@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// Steam's entries under the current user's registry, read only.
+namespace fh::platform {
+
+// A value of a type Steam's readers do not accept (binary data, a 64-bit number, a number of
+// the wrong length, ...).
+struct OtherType {
+    friend bool operator==(OtherType, OtherType) = default;
+};
+
+// A registry value as its type lets it be read: text (REG_SZ, REG_EXPAND_SZ taken literally,
+// REG_MULTI_SZ with its strings joined by line feeds; trailing NULs dropped), a 32-bit number
+// (REG_DWORD, REG_DWORD_BIG_ENDIAN with its bytes reversed) or anything else.
+using RegistryValue = std::variant<std::string, std::uint32_t, OtherType>;
+
+// The value `name` of the key `key` under HKEY_CURRENT_USER (e.g. "Software\\Valve\\Steam"),
+// or nothing when the key cannot be opened or holds no such value.
+std::optional<RegistryValue> user_registry_value(std::string_view key, std::string_view name);
+
+// Where Steam usually lives when its registry names no install folder: the first existing one
+// of the platform's usual places, or nothing (always nothing where the registry is reliable).
+std::optional<std::filesystem::path> usual_steam_folder();
+
+}  // namespace fh::platform

@@ -1,0 +1,239 @@
+#include "game/steam.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "game/steam_fixture.h"
+#include "platform/processes.h"
+#include "support/fake_app.h"
+#include "support/sandbox.h"
+#include "support/test_process.h"
+
+namespace fh {
+namespace {
+
+using test::Sandbox;
+using test::SteamFixture;
+using Strings = std::vector<std::string>;
+
+TEST(QuotedValues, FollowTheLineRule) {
+    struct Case {
+        std::string text;
+        Strings values;
+    };
+    const Case cases[] = {
+        {"\t\t\"path\"\t\t\"E:\\\\Games\\\\SteamLibrary\"", {"E:\\Games\\SteamLibrary"}},
+        {"\"path\" E:\\Games", {}},             // value without quotes
+        {"\"Path\" \"E:\\Games\"", {}},         // the key's case counts
+        {"\"paths\" \"E:\\Games\"", {}},        // a longer key
+        {"path \"E:\\Games\"", {}},             // key without quotes
+        {"\"path\"\"x\"", {"x"}},               // no space needed
+        {"\"path\" \"", {}},                    // one quote is not a value
+        {"\"path\" \"\"", {""}},                // an empty value is one
+        {"\"path\" \"a\\\"b\"", {"a\\\"b"}},    // an escaped quote stays as it is
+        {"\"path\" \"a\\\\\\b\"", {"a\\\\b"}},  // pairs first: three backslashes give two
+        {"\"path\" \"x\" \"y\"", {"x\" \"y"}},  // everything between the outer quotes
+        {"\"path\" \"x\" // note", {}},         // must end in a quote
+        {"\xE3\x80\x80\"path\"\xC2\xA0\"x\"\xE2\x80\x83", {"x"}},  // Unicode white space
+        {"{ \"path\" \"x\" }", {}},  // the line must start with the key
+        {"\"path\"\n\"path\" \"one\"\n{\n\"path\"\t\"two\"\n}", {"one", "two"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_quoted_values(c.text, "path"), c.values) << c.text;
+}
+
+TEST(QuotedValues, WindowsLineBreaksGiveTheSameValues) {
+    auto lf = test::library_list_of({"/one", "/two"});
+    auto crlf = test::library_list_of({"/one", "/two"}, "\r\n");
+    ASSERT_NE(lf, crlf);
+    EXPECT_EQ(read_quoted_values(lf, "path"), (Strings{"/one", "/two"}));
+    EXPECT_EQ(read_quoted_values(crlf, "path"), (Strings{"/one", "/two"}));
+    EXPECT_EQ(read_quoted_values(crlf, "label"), (Strings{"", ""}));
+}
+
+TEST(Discovery, ChosenFolderWinsAndIsPassedOverWithoutTheExecutable) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto chosen = sandbox.root() / "Chosen ETS2";
+    Sandbox::write(chosen / "bin/win_x64/eurotrucks2.exe", "MZ");
+    // No Steam at all: the chosen folder is still used.
+    EXPECT_EQ(resolve_game_folder(chosen), chosen);
+    EXPECT_EQ(resolve_game_folder(std::nullopt), std::nullopt);
+
+    steam.steam_path(steam.steam());
+    auto steams = steam.install_game(steam.steam());
+    EXPECT_EQ(resolve_game_folder(chosen), chosen);
+    EXPECT_EQ(resolve_game_folder(sandbox.root() / "empty"), steams);
+    EXPECT_EQ(resolve_game_folder(std::nullopt), steams);
+
+    // A folder of the executable's name is not the executable.
+    auto hollow = sandbox.root() / "hollow";
+    std::filesystem::create_directories(hollow / "bin/win_x64/eurotrucks2.exe");
+    EXPECT_FALSE(is_game_folder(hollow));
+    // A link to the executable is followed.
+    auto linked = sandbox.root() / "linked";
+    std::filesystem::create_directories(linked / "bin/win_x64");
+    std::filesystem::create_symlink(chosen / "bin/win_x64/eurotrucks2.exe",
+                                    linked / "bin/win_x64/eurotrucks2.exe");
+    EXPECT_TRUE(is_game_folder(linked));
+}
+
+TEST(Discovery, SteamPathOfAnotherTypeMeansNoSteam) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    steam.install_game(steam.steam());
+    // Steam writes numbers as decimal text; a SteamPath that is one is not a folder.
+    steam.registry("\"SteamPath\"\t\t\"42\"");
+    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+    // A block of that name is a key, not a value: SteamPath is not there.
+    steam.registry("\"SteamPath\"\n{\n}");
+    EXPECT_EQ(find_steam_game_folder(), steam.steam() / "steamapps/common/Euro Truck Simulator 2");
+}
+
+TEST(Discovery, WithoutSteamPathTheUsualFoldersAreTried) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+    auto local = steam.install_game(steam.steam());
+    EXPECT_EQ(find_steam_game_folder(), local);
+    // ~/.steam/steam comes first (Steam keeps a link to its folder there).
+    auto linked_root = sandbox.home() / "steam-root";
+    auto linked = steam.install_game(linked_root);
+    std::filesystem::create_directories(sandbox.home() / ".steam");
+    std::filesystem::create_directory_symlink(linked_root, sandbox.home() / ".steam/steam");
+    EXPECT_EQ(find_steam_game_folder(),
+              sandbox.home() / ".steam/steam" / "steamapps/common/Euro Truck Simulator 2");
+    EXPECT_TRUE(std::filesystem::equivalent(*find_steam_game_folder(), linked));
+    // A registry file that names other keys only changes nothing.
+    steam.registry("\"Language\"\t\t\"english\"");
+    EXPECT_TRUE(std::filesystem::equivalent(*find_steam_game_folder(), linked));
+}
+
+TEST(Discovery, LibrariesAreSearchedInOrderAndTheFirstCompleteOneWins) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto first = steam.library("first");
+    auto second = steam.library("second");
+    auto third = steam.library("third");
+    steam.steam_path(steam.steam());
+    steam.library_list(test::library_list_of({steam.steam(), first, second, third}, "\r\n"));
+
+    // Nobody has the manifest yet; the third library has the game.
+    auto thirds = steam.install_game(third);
+    EXPECT_EQ(find_steam_game_folder(), thirds);
+    // The second's manifest without its executable (an interrupted download) is passed over.
+    steam.manifest(second, "\"AppState\"\n{\n\t\"installdir\"\t\t\"Euro Truck Simulator 2\"\n}\n");
+    EXPECT_EQ(find_steam_game_folder(), thirds);
+    // Once it has both, the second wins though the third has the game too.
+    auto seconds = steam.install(second, "Euro Truck Simulator 2");
+    EXPECT_EQ(find_steam_game_folder(), seconds);
+    // A manifest without installdir is passed over as well.
+    steam.manifest(first, "\"AppState\"\n{\n\t\"appid\"\t\t\"227300\"\n}\n");
+    EXPECT_EQ(find_steam_game_folder(), seconds);
+    // Only the first installdir counts.
+    steam.install(first, "ETS2 B");
+    steam.manifest(first, "\"installdir\" \"ETS2 A\"\n\"installdir\" \"ETS2 B\"\n");
+    EXPECT_EQ(find_steam_game_folder(), seconds);
+    steam.install(first, "ETS2 A");
+    EXPECT_EQ(find_steam_game_folder(), first / "steamapps/common/ETS2 A");
+    // Steam's own folder is the first library of all.
+    auto own = steam.install_game(steam.steam());
+    EXPECT_EQ(find_steam_game_folder(), own);
+}
+
+TEST(Discovery, UnreadableFilesAreSkipped) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto library = steam.library("lib");
+    steam.steam_path(steam.steam());
+    auto game = steam.install_game(library);
+    // A list that is not UTF-8 counts as unreadable: only SteamPath is searched.
+    steam.library_list("\"path\"\t\t\"" + library.string() + "\"\n\xFF\n");
+    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+    steam.library_list("\"path\"\t\t\"" + library.string() + "\"\n");
+    EXPECT_EQ(find_steam_game_folder(), game);
+    steam.manifest(library, "\"installdir\" \"Euro Truck Simulator 2\"\xC0\n");
+    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+}
+
+class SteamState : public ::testing::Test {
+  protected:
+    std::string state() {
+        auto answer = test::call(app_, "steam_state");
+        EXPECT_TRUE(answer && answer->is_string());
+        return answer ? answer->get<std::string>() : "";
+    }
+    void active(const std::string& pid, const std::string& user) {
+        steam_.registry("\"SteamPath\"\t\t\"/nowhere\"\n\"ActiveProcess\"\n{\n\t\"pid\"\t\t\"" +
+                        pid + "\"\n\t\"SteamClientDll\"\t\t\"\"\n\t\"ActiveUser\"\t\t\"" + user +
+                        "\"\n}");
+    }
+
+    Sandbox sandbox_;
+    SteamFixture steam_{sandbox_};
+    test::FakeApp app_;
+};
+
+TEST_F(SteamState, FollowsTheProcessAndTheSignedInUser) {
+    EXPECT_EQ(state(), "not_running");  // no registry file
+
+    test::TestProcess steam(test::game_stand_in(), {});
+    auto pid = std::to_string(steam.pid());
+    active(pid, "0");
+    EXPECT_EQ(state(), "signed_out");
+    active(pid, "123456789");
+    EXPECT_EQ(state(), "ok");
+    // Values of another type read as 0.
+    active(pid, "someone");
+    EXPECT_EQ(state(), "signed_out");
+    active("steam", "123456789");
+    EXPECT_EQ(state(), "not_running");
+    // A file Steam would not write is no registry at all.
+    steam_.registry("\"ActiveProcess\" { \"pid\" \"" + pid + "\" \"ActiveUser\" \"1\" ");
+    EXPECT_EQ(state(), "not_running");
+
+    // A pid left behind by a Steam that has ended.
+    active(pid, "123456789");
+    steam.stop();
+    EXPECT_EQ(state(), "not_running");
+}
+
+TEST_F(SteamState, ReadsSteamsOwnLayout) {
+    test::TestProcess steam(test::game_stand_in(), {});
+    // Other hives and keys around it, comments, and names in another letter case.
+    Sandbox::write(sandbox_.home() / ".steam/registry.vdf",
+                   "\"Registry\"\n{\n\t\"HKLM\" { \"Software\" { \"Valve\" { \"Steam\" {\n"
+                   "\t\t\"ActiveProcess\" { \"pid\" \"1\" \"ActiveUser\" \"0\" } } } } }\n"
+                   "\t// the user's keys\n\t\"HKCU\"\n\t{\n\t\t\"Software\"\n\t\t{\n"
+                   "\t\t\t\"valve\"\n\t\t\t{\n\t\t\t\t\"steam\"\n\t\t\t\t{\n"
+                   "\t\t\t\t\t\"RunningAppID\"\t\t\"0\"\n"
+                   "\t\t\t\t\t\"activeprocess\"\n\t\t\t\t\t{\n"
+                   "\t\t\t\t\t\t\"pid\"\t\t\"" +
+                       std::to_string(steam.pid()) +
+                       "\"\n"
+                       "\t\t\t\t\t\t\"ActiveUser\"\t\t\"77\"\n"
+                       "\t\t\t\t\t\t\"Universe\"\t\t\"Public\"\n"
+                       "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");
+    EXPECT_EQ(state(), "ok");
+}
+
+TEST(ProcessAlive, EndedAndZombieProcessesAreNotAlive) {
+    test::TestProcess process(test::game_stand_in(), {});
+    auto pid = static_cast<std::uint32_t>(process.pid());
+    EXPECT_TRUE(platform::process_alive(pid));
+    EXPECT_FALSE(platform::process_alive(0));
+    // Killed but not yet reaped: a zombie has ended.
+    ::kill(process.pid(), SIGKILL);
+    for (int i = 0; i < 200 && platform::process_alive(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(platform::process_alive(pid));
+    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+    process.stop();
+    EXPECT_FALSE(platform::process_alive(pid));
+}
+
+}  // namespace
+}  // namespace fh
