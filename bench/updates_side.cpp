@@ -19,7 +19,7 @@ namespace {
 class QuietApp final : public fh::AppHandle {
   public:
     fh::Window* find_window(std::string_view) override { return nullptr; }
-    void send_event(std::string_view, const nlohmann::json&) override {}
+    void send_event(std::string_view, const nlohmann::ordered_json&) override {}
     fh::Result<void> open_url(const std::string&) override { return {}; }
     void exit(int) override {}
 };
