@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "core/app_handle.h"
+#include "core/config.h"
+#include "shell/gtk/window.h"
+
+namespace fh::shell::gtk {
+
+// The application handle of the GTK shell. Every member may be called from any thread; work
+// that touches GTK is posted to the window thread in the order it was asked for.
+class GtkApp final : public AppHandle {
+  public:
+    GtkApp(MainWindow& window, const Config& config);
+
+    Window* find_window(std::string_view label) override;
+    void send_event(std::string_view name, const nlohmann::json& payload) override;
+    Result<void> open_url(const std::string& url) override;
+    void exit(int code) override;
+
+    // The exit code asked for, or 0 when the window was closed.
+    int exit_code() const { return exit_code_; }
+
+  private:
+    class MainWindowHandle final : public Window {
+      public:
+        explicit MainWindowHandle(MainWindow& window) : window_(window) {}
+        void unminimize() override;
+        void show() override;
+        void set_focus() override;
+        void set_always_on_top(bool on) override;
+        void request_user_attention() override;
+
+      private:
+        MainWindow& window_;
+    };
+
+    MainWindow& window_;
+    MainWindowHandle handle_;
+    std::string site_url_;
+    int exit_code_ = 0;  // window thread only
+};
+
+}  // namespace fh::shell::gtk

@@ -1,0 +1,128 @@
+// The launcher's bridge, injected into the page before any of its own scripts run.
+// Calls go to the host as JSON messages through the web view's message handler; the host
+// answers by calling resolve, reject or emit on the private object below.
+(() => {
+  "use strict";
+  if (window.__FERNHAULERS__) return;
+  const channel = window.webkit.messageHandlers.fernhaulers;
+  const pending = new Map();
+  const listeners = new Map();
+  // Call ids are unique across reloads, so a late answer to a call of the page before a
+  // reload can never settle a call of the page after it.
+  const documentKey = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
+    n.toString(36),
+  ).join("");
+  let lastCall = 0;
+
+  const request = (kind, fields) =>
+    new Promise((resolve, reject) => {
+      const id = `${documentKey}.${++lastCall}`;
+      pending.set(id, { resolve, reject });
+      try {
+        channel.postMessage(JSON.stringify({ ...fields, id, kind }));
+      } catch (error) {
+        pending.delete(id);
+        reject(String(error));
+      }
+    });
+
+  const settle = (id, ok, value) => {
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    (ok ? call.resolve : call.reject)(value);
+  };
+
+  Object.defineProperty(window, "__FERNHAULERS_HOST__", {
+    value: Object.freeze({
+      resolve: (id, value) => settle(id, true, value),
+      reject: (id, text) => settle(id, false, text),
+      emit(event, payload) {
+        const handlers = listeners.get(event);
+        if (!handlers) return;
+        for (const handler of [...handlers]) {
+          try {
+            handler({ event, payload });
+          } catch (error) {
+            setTimeout(() => {
+              throw error;
+            });
+          }
+        }
+      },
+    }),
+  });
+
+  const listen = (event, handler) => {
+    if (typeof handler !== "function") return Promise.reject("The handler is not a function.");
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    // Each subscription is its own entry, so the same function may listen twice.
+    const entry = (record) => handler(record);
+    listeners.get(event).add(entry);
+    return Promise.resolve(() => {
+      const handlers = listeners.get(event);
+      if (!handlers) return;
+      handlers.delete(entry);
+      if (handlers.size === 0) listeners.delete(event);
+    });
+  };
+
+  const windowOperation = (op) => () => request("window", { op }).then(() => undefined);
+
+  Object.defineProperty(window, "__FERNHAULERS__", {
+    enumerable: true,
+    value: Object.freeze({
+      invoke: (command, args = {}) => request("invoke", { command: String(command), args }),
+      listen,
+      emit: (event, payload = null) => request("emit", { event: String(event), payload }),
+      window: Object.freeze({
+        minimize: windowOperation("minimize"),
+        close: windowOperation("close"),
+        startDragging: windowOperation("startDragging"),
+        toggleMaximize: windowOperation("toggleMaximize"),
+      }),
+      openUrl: (url) => request("open", { url: String(url) }).then(() => undefined),
+      pickFolder: (options = {}) =>
+        request("pick", { directory: options.directory === true, title: String(options.title ?? "") }),
+    }),
+  });
+
+  // Drag regions: presses on the page's title bar move or maximise the native window.
+  const clickableTags = new Set(["A", "BUTTON", "INPUT", "SELECT", "TEXTAREA", "LABEL", "SUMMARY"]);
+  const clickableRoles = new Set([
+    "button", "link", "menuitem", "tab", "checkbox", "radio", "switch", "option",
+  ]);
+  const clickable = (element) =>
+    (clickableTags.has(element.tagName) && (element.tagName !== "A" || element.hasAttribute("href"))) ||
+    element.isContentEditable ||
+    (element.hasAttribute("tabindex") && element.tabIndex !== -1) ||
+    clickableRoles.has((element.getAttribute("role") || "").trim().toLowerCase());
+
+  const startsDrag = (event) => {
+    for (const element of event.composedPath()) {
+      if (!(element instanceof Element)) return false;
+      const value = element.getAttribute("data-drag-region");
+      if (value === null) {
+        if (clickable(element)) return false;
+        continue;
+      }
+      if (value === "false") return false;
+      if (value === "deep") return true;
+      if (value === "" || value === "true") return element === event.target;
+    }
+    return false;
+  };
+
+  window.addEventListener(
+    "mousedown",
+    (event) => {
+      if (event.button !== 0 || (event.detail !== 1 && event.detail !== 2)) return;
+      if (!startsDrag(event)) return;
+      event.preventDefault();
+      request("window", { op: event.detail === 2 ? "toggleMaximize" : "startDragging" }).catch(
+        () => {},
+      );
+    },
+    true,
+  );
+})();
