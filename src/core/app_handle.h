@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/result.h"
 
@@ -34,6 +36,11 @@ class AppHandle {
     virtual Result<void> open_url(const std::string& url) = 0;
     // Ends the application with this exit code.
     virtual void exit(int code) = 0;
+    // Runs a game watch on a thread of its own. The launcher never waits for one: a watch
+    // ends by itself or with the process. A one-shot run (the CLI) waits for it before exiting.
+    virtual void start_watch(std::function<void()> watch) {
+        std::thread(std::move(watch)).detach();
+    }
 };
 
 }  // namespace fh

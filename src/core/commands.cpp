@@ -6,10 +6,16 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "core/ui_log.h"
+#include "crashes/answer.h"
+#include "crashes/scan.h"
 #include "game/compat.h"
 #include "game/game_process.h"
 #include "game/game_record.h"
+#include "game/ping.h"
+#include "game/play.h"
+#include "game/starter.h"
 #include "game/steam.h"
+#include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"
 #include "web/sign_in.h"
@@ -35,6 +41,12 @@ constexpr std::array save_settings_args{ArgSpec{"json", ArgKind::string},
 constexpr std::array log_ui_error_args{ArgSpec{"message", ArgKind::string}};
 constexpr std::array feed_args{ArgSpec{"lang", ArgKind::string}};
 constexpr std::array game_args{ArgSpec{"path", ArgKind::optional_string}};
+constexpr std::array play_args{
+    ArgSpec{"host", ArgKind::string}, ArgSpec{"port", ArgKind::integer, 0, 65535},
+    ArgSpec{"gameFolder", ArgKind::optional_string}, ArgSpec{"options", ArgKind::optional_string}};
+constexpr std::array ping_args{ArgSpec{"host", ArgKind::string}};
+constexpr std::array answer_crash_args{ArgSpec{"sendReports", ArgKind::boolean},
+                                       ArgSpec{"gameFolder", ArgKind::optional_string}};
 
 Answer done(Result<void> result) {
     if (!result) return fail(result.error());
@@ -75,10 +87,42 @@ const Command commands[] = {
      }},
     {"send_compat", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer { return send_compat(c.config); }},
+    {"play", Runs::async, play_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return done(play(c.app, c.config,
+                          {a.string("host"), static_cast<std::uint16_t>(a.integer("port")),
+                           a.optional_string("gameFolder"), a.optional_string("options")}));
+     }},
+    {"starter_found", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},
+    {"ping", Runs::async, ping_args,
+     [](const Context&, const Arguments& a) -> Answer {
+         auto round_trip = ping(a.string("host"));
+         return round_trip ? nlohmann::json(*round_trip) : nlohmann::json(nullptr);
+     }},
     {"game_state", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return game_state(); }},
     {"game_running", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_process().has_value(); }},
+    {"pending_crash", Runs::sync, no_args,
+     [](const Context&, const Arguments&) -> Answer { return crashes::pending_crash(); }},
+    {"answer_crash", Runs::async, answer_crash_args,
+     [](const Context& c, const Arguments& a) -> Answer {
+         return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
+                                           a.optional_string("gameFolder")));
+     }},
+    {"update_status", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto status = update_status(c.config);
+         if (!status) return fail(status.error());
+         return *status ? to_json(**status) : nlohmann::json(nullptr);
+     }},
+    {"apply_update", Runs::async, no_args,
+     [](const Context& c, const Arguments&) -> Answer {
+         auto launcher_ending = apply_update(c.app, c.config);
+         if (!launcher_ending) return fail(launcher_ending.error());
+         return *launcher_ending;
+     }},
 };
 
 // Nothing may escape into the bridge: a throwing library becomes the call's failure.

@@ -25,6 +25,9 @@ std::optional<std::string> user_name();
 // The system's description of an error code, then " (os error N)".
 std::string system_error_text(int code);
 
+// The user's temporary folder: $TMPDIR when it is set, else /tmp.
+std::filesystem::path temp_folder();
+
 // The full path of the running executable.
 Result<std::filesystem::path> executable_path();
 

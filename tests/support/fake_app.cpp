@@ -39,6 +39,16 @@ void FakeApp::exit(int code) {
     changed_.notify_all();
 }
 
+void FakeApp::start_watch(std::function<void()> watch) {
+    std::lock_guard lock(mutex_);
+    watches_.push_back(std::move(watch));
+}
+
+std::size_t FakeApp::watches_started() const {
+    std::lock_guard lock(mutex_);
+    return watches_.size();
+}
+
 std::vector<FakeApp::Event> FakeApp::events() const {
     std::lock_guard lock(mutex_);
     return events_;

@@ -40,10 +40,13 @@ class FakeApp final : public AppHandle {
     void send_event(std::string_view name, const nlohmann::json& payload) override;
     Result<void> open_url(const std::string& url) override;
     void exit(int code) override;
+    // Keeps the watch without running it; a test runs the watch loop itself with short timings.
+    void start_watch(std::function<void()> watch) override;
 
     std::vector<Event> events() const;
     std::vector<std::string> opened_urls() const;
     std::vector<int> exit_codes() const;
+    std::size_t watches_started() const;
     // Waits until at least `count` URLs were opened, or the time is up.
     bool wait_for_urls(std::size_t count, std::chrono::milliseconds limit);
 
@@ -58,6 +61,7 @@ class FakeApp final : public AppHandle {
     std::vector<Event> events_;
     std::vector<std::string> urls_;
     std::vector<int> exits_;
+    std::vector<std::function<void()>> watches_;
 };
 
 // Runs one command through the table and waits for its answer.

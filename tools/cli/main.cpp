@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/config.h"
@@ -57,6 +59,29 @@ class CliApp final : public fh::AppHandle {
     }
 
     void exit(int code) override { finish(code); }
+
+    void start_watch(std::function<void()> watch) override {
+        std::lock_guard lock(watches_lock_);
+        watches_.emplace_back(std::move(watch));
+    }
+
+    // Waits for every game watch started so far, so its events still reach the output.
+    void wait_for_watches() {
+        for (;;) {
+            std::vector<std::thread> running;
+            {
+                std::lock_guard lock(watches_lock_);
+                running.swap(watches_);
+            }
+            if (running.empty()) return;
+            for (auto& watch : running)
+                watch.join();
+        }
+    }
+
+  private:
+    std::mutex watches_lock_;
+    std::vector<std::thread> watches_;
 };
 
 }  // namespace
@@ -119,5 +144,6 @@ int main(int argc, char** argv) {
     }
     bool ok = answer->has_value();
     lock.unlock();
+    app.wait_for_watches();
     finish(ok ? 0 : 1);
 }

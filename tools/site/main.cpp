@@ -11,10 +11,15 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: fernhaulers-site --state FOLDER [--port N] [--auto-approve SECONDS]\n"
+    "usage: fernhaulers-site --state FOLDER [--port N] [--auto-approve SECONDS] [--no-release]\n"
+    "                        [--launcher-version VERSION] [--file-seconds SECONDS]\n"
     "  --state         folder for the site's CA (ca.pem, ca-key.pem), made on first run\n"
     "  --port          port on 127.0.0.1; 0 (the default) takes any free one\n"
-    "  --auto-approve  approve every sign-in this many seconds after it is first seen\n";
+    "  --auto-approve  approve every sign-in this many seconds after it is first seen\n"
+    "  --no-release    publish no client package release (the manifest answers 404)\n"
+    "  --launcher-version  name this launcher version in the release, so older launchers\n"
+    "                  download the installer and hand over to it\n"
+    "  --file-seconds  spread each client package file over this many seconds\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "fernhaulers-site: %s\n%s", message.c_str(), usage);
@@ -40,12 +45,20 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
+        if (arg == "--no-release") {
+            options.no_release = true;
+            continue;
+        }
         if (i + 1 >= argc) usage_error(std::string(arg) + " needs a value");
         std::string_view value = argv[++i];
         if (arg == "--state") {
             options.state = std::string(value);
         } else if (arg == "--port") {
             options.port = static_cast<std::uint16_t>(number(value, 65535, arg));
+        } else if (arg == "--file-seconds") {
+            options.file_trickle = std::chrono::seconds(number(value, 3600, arg));
+        } else if (arg == "--launcher-version") {
+            options.launcher_version = std::string(value);
         } else if (arg == "--auto-approve") {
             options.auto_approve = std::chrono::seconds(number(value, 86400, arg));
         } else {

@@ -38,7 +38,7 @@ struct Script {
     Repeat repeat;
 };
 
-Received received_from(const httplib::Request& request) {
+Received received_from(const httplib::Request& request, std::string body, std::vector<Part> parts) {
     Received received;
     received.method = request.method;
     received.path = request.path;
@@ -49,9 +49,8 @@ Received received_from(const httplib::Request& request) {
         received.params.emplace_back(name, value);
     for (const auto& [name, value] : request.headers)
         received.headers.emplace_back(name, value);
-    received.body = request.body;
-    for (const auto& [name, part] : request.files)
-        received.parts.push_back({part.name, part.filename, part.content_type, part.content});
+    received.body = std::move(body);
+    received.parts = std::move(parts);
     received.at = std::chrono::system_clock::now();
     received.remote_port = request.remote_port;
     return received;
@@ -69,6 +68,13 @@ const std::string* Received::header(std::string_view name) const {
 const std::string* Received::param(std::string_view name) const {
     for (const auto& [key, value] : params) {
         if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+const Part* Received::part(std::string_view name) const {
+    for (const auto& candidate : parts) {
+        if (candidate.name == name) return &candidate;
     }
     return nullptr;
 }
@@ -99,6 +105,7 @@ struct Site::State {
     std::thread thread;
     std::uint16_t port = 0;
     std::filesystem::path ca_file;
+    Options options;
     std::unique_ptr<Accounts> accounts;
 
     mutable std::mutex mutex;
@@ -165,8 +172,9 @@ struct Site::State {
             });
     }
 
-    void serve(const httplib::Request& request, httplib::Response& response) {
-        Received incoming = received_from(request);
+    void serve(const httplib::Request& request, httplib::Response& response, std::string body,
+               std::vector<Part> parts) {
+        Received incoming = received_from(request, std::move(body), std::move(parts));
         Handler handler = choose(incoming);
         {
             std::lock_guard lock(mutex);
@@ -185,20 +193,47 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
 
     auto state = std::make_unique<State>();
     state->ca_file = options.state / "ca.pem";
+    state->options = options;
     state->server =
         std::make_unique<httplib::SSLServer>(identity->certificate.get(), identity->key.get());
     if (!state->server->is_valid()) return fail("the server's TLS set-up failed");
     auto& server = *state->server;
     // Idle keep-alive connections must not hold up stopping for long.
     server.set_keep_alive_timeout(1);
+    // A head and body written apart must not wait on delayed acknowledgements (40 ms each).
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(5));
     server.set_write_timeout(std::chrono::seconds(30));
     State* raw = state.get();
     auto serve = [raw](const httplib::Request& request, httplib::Response& response) {
-        raw->serve(request, response);
+        raw->serve(request, response, request.body, {});
+    };
+    // POST bodies are read here, so a multipart body keeps the order of its parts (the
+    // library's own parsing files them by name).
+    auto serve_post = [raw](const httplib::Request& request, httplib::Response& response,
+                            const httplib::ContentReader& read) {
+        std::string body;
+        std::vector<Part> parts;
+        if (request.is_multipart_form_data()) {
+            read(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.push_back({part.name, part.filename, part.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, std::size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+        } else {
+            read([&](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        raw->serve(request, response, std::move(body), std::move(parts));
     };
     server.Get(".*", serve);
-    server.Post(".*", serve);
+    server.Post(".*", serve_post);
     server.Put(".*", serve);
     server.Patch(".*", serve);
     server.Delete(".*", serve);
@@ -251,6 +286,10 @@ std::string Site::url() const {
 
 std::filesystem::path Site::ca_file() const {
     return state_->ca_file;
+}
+
+const Site::Options& Site::options() const {
+    return state_->options;
 }
 
 void Site::route(const std::string& method, const std::string& path, Handler handler) {

@@ -55,13 +55,15 @@ struct Received {
     Fields params;      // the query, decoded
     Fields headers;
     std::string body;         // empty for a multipart body, which is in `parts`
-    std::vector<Part> parts;  // a multipart body, ordered by part name
+    std::vector<Part> parts;  // a multipart body, in the order its parts were sent
     std::chrono::system_clock::time_point at;
     int remote_port = 0;  // the caller's side of the connection: equal for a reused one
 
     // The first header or query parameter of that name (headers: any letter case).
     const std::string* header(std::string_view name) const;
     const std::string* param(std::string_view name) const;
+    // The first part of that name of a multipart body.
+    const Part* part(std::string_view name) const;
     // The token of an "Authorization: Bearer …" header.
     std::optional<std::string> bearer() const;
 };
@@ -94,6 +96,12 @@ class Site {
         std::uint16_t port = 0;       // 0: any free port
         // Approve every sign-in challenge this long after the site first sees it.
         std::optional<std::chrono::milliseconds> auto_approve;
+        // The client package release: none published (the manifest answers 404), or one
+        // that names this launcher version, so older launchers replace themselves.
+        bool no_release = false;
+        std::optional<std::string> launcher_version;
+        // Spread each package file over this long, so a download's progress can be seen.
+        std::chrono::milliseconds file_trickle{0};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread
@@ -107,6 +115,7 @@ class Site {
     std::uint16_t port() const;
     std::string url() const;  // "https://127.0.0.1:PORT", no trailing slash
     std::filesystem::path ca_file() const;
+    const Options& options() const;
 
     // Registers the answer for a method and path; see the order at the top.
     void route(const std::string& method, const std::string& path, Handler handler);

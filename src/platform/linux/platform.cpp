@@ -91,6 +91,11 @@ std::string system_error_text(int code) {
     return fmt::format("{} (os error {})", text, code);
 }
 
+std::filesystem::path temp_folder() {
+    if (auto tmpdir = env("TMPDIR"); tmpdir && !tmpdir->empty()) return *tmpdir;
+    return "/tmp";
+}
+
 Result<std::filesystem::path> executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -1,0 +1,43 @@
+#include "crashes/handled_dumps.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/data_folder.h"
+#include "core/files.h"
+
+namespace fh::crashes {
+
+namespace {
+
+std::optional<std::filesystem::path> list_file() {
+    auto folder = data_folder();
+    if (!folder) return std::nullopt;
+    return *folder / "crash-reports.json";
+}
+
+}  // namespace
+
+std::vector<std::string> load_handled_dumps() {
+    auto file = list_file();
+    if (!file) return {};
+    auto bytes = read_file(*file);
+    if (!bytes) return {};
+    auto value = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!value.is_array()) return {};
+    std::vector<std::string> names;
+    for (const auto& item : value) {
+        if (!item.is_string()) return {};
+        names.push_back(item.get<std::string>());
+    }
+    return names;
+}
+
+void store_handled_dumps(std::vector<std::string> names) {
+    auto file = list_file();
+    if (!file) return;
+    if (names.size() > handled_dumps_kept)
+        names.erase(names.begin(), names.end() - static_cast<std::ptrdiff_t>(handled_dumps_kept));
+    (void)write_file_atomic(*file, nlohmann::json(names).dump());
+}
+
+}  // namespace fh::crashes

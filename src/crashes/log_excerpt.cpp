@@ -1,0 +1,94 @@
+#include "crashes/log_excerpt.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/text.h"
+#include "platform/platform.h"
+
+namespace fh::crashes {
+
+namespace {
+
+// The last `limit` bytes of the file and whether there was more before them.
+struct Tail {
+    std::string bytes;
+    bool cut = false;
+};
+
+std::optional<Tail> read_tail(const std::filesystem::path& file, std::size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    auto end = static_cast<std::streamoff>(in.tellg());
+    if (end < 0) return std::nullopt;
+    auto start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(limit));
+    in.seekg(start);
+    Tail tail;
+    tail.cut = start > 0;
+    tail.bytes.resize(static_cast<std::size_t>(end - start));
+    in.read(tail.bytes.data(), static_cast<std::streamsize>(tail.bytes.size()));
+    if (in.bad()) return std::nullopt;
+    tail.bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return tail;
+}
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
+    return out;
+}
+
+// Lower-casing ASCII keeps every byte in place, so matches found in the lowered copy are
+// at the same offsets in the original.
+void replace_all_ignoring_case(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    auto lowered = ascii_lowered(text);
+    auto needle = ascii_lowered(from);
+    std::string out;
+    std::size_t start = 0;
+    for (auto at = lowered.find(needle); at != std::string::npos;
+         at = lowered.find(needle, start)) {
+        out.append(text, start, at - start);
+        out.append(to);
+        start = at + needle.size();
+    }
+    out.append(text, start);
+    text = std::move(out);
+}
+
+void mask(std::string& text, const std::optional<std::string>& raw, std::size_t longer_than,
+          std::string_view placeholder) {
+    if (!raw) return;
+    auto value = utf8_lossy(*raw);
+    if (value.size() <= longer_than) return;
+    replace_all_ignoring_case(text, value, placeholder);
+    std::replace(value.begin(), value.end(), '\\', '/');
+    replace_all_ignoring_case(text, value, placeholder);
+}
+
+}  // namespace
+
+std::string mask_identity(std::string text) {
+    mask(text, platform::user_profile(), 3, "%USERPROFILE%");
+    mask(text, platform::user_name(), 2, "%USERNAME%");
+    return text;
+}
+
+std::optional<std::string> log_excerpt(const std::filesystem::path& log) {
+    auto tail = read_tail(log, excerpt_bytes);
+    if (!tail) return std::nullopt;
+    auto text = utf8_lossy(tail->bytes);
+    if (tail->cut) {
+        if (auto line_feed = text.find('\n'); line_feed != std::string::npos)
+            text.erase(0, line_feed + 1);
+    }
+    if (text.empty()) return std::nullopt;
+    return mask_identity(std::move(text));
+}
+
+}  // namespace fh::crashes

@@ -1,0 +1,62 @@
+#include "crashes/report_file.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "core/files.h"
+#include "crashes/names.h"
+#include "game/client_package.h"
+
+namespace fh::crashes {
+
+std::optional<nlohmann::json> read_object(const std::filesystem::path& file) {
+    auto bytes = read_file(file);
+    if (!bytes) return std::nullopt;
+    auto value = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!value.is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> text_field(const nlohmann::json& object, std::string_view key) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::optional<std::uint64_t> count_field(const nlohmann::json& object, std::string_view key,
+                                         std::uint64_t max) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_number_unsigned()) return std::nullopt;
+    auto value = found->get<std::uint64_t>();
+    if (value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> attachment_field(const nlohmann::json& object, std::string_view key) {
+    auto name = text_field(object, key);
+    if (!name || !is_plain_name(*name)) return std::nullopt;
+    return name;
+}
+
+void delete_report(const std::filesystem::path& folder, std::string_view name,
+                   const nlohmann::json& report) {
+    std::error_code ignored;
+    for (auto key : {client_package::report_log, client_package::report_game_crash,
+                     client_package::report_game_log}) {
+        if (auto file = attachment_field(report, key))
+            std::filesystem::remove(folder / *file, ignored);
+    }
+    std::filesystem::remove(folder / name, ignored);
+}
+
+std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto stamp = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::file_clock::to_sys(stamp).time_since_epoch())
+                       .count();
+    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+}  // namespace fh::crashes

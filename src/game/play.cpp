@@ -1,0 +1,104 @@
+#include "game/play.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/text.h"
+#include "game/client_package.h"
+#include "game/ets2.h"
+#include "game/starter.h"
+#include "game/steam.h"
+#include "game/watch.h"
+#include "platform/credentials.h"
+#include "web/http.h"
+
+namespace fh {
+
+namespace {
+
+// What the site's ticket answer gives the starter.
+struct GameTicket {
+    std::string ticket;
+    std::string name;
+    std::string handle;
+};
+
+// Read leniently: nothing without a `ticket` string; a `name` that is missing or not a string
+// is "Driver", a `handle` of that kind is empty.
+std::optional<GameTicket> read_game_ticket(const nlohmann::json& answer) {
+    if (!answer.is_object()) return std::nullopt;
+    auto ticket = answer.find("ticket");
+    if (ticket == answer.end() || !ticket->is_string()) return std::nullopt;
+    GameTicket game{ticket->get<std::string>(), "Driver", ""};
+    if (auto name = answer.find("name"); name != answer.end() && name->is_string())
+        game.name = name->get<std::string>();
+    if (auto handle = answer.find("handle"); handle != answer.end() && handle->is_string())
+        game.handle = handle->get<std::string>();
+    return game;
+}
+
+std::vector<std::string> starter_arguments(const PlayRequest& request, const GameTicket& ticket,
+                                           const std::optional<std::filesystem::path>& game) {
+    using namespace client_package;
+    std::vector<std::string> args = {
+        std::string(server_argument),       fmt::format("{}:{}", request.host, request.port),
+        std::string(name_argument),         ticket.name,
+        std::string(ticket_stdin_argument),
+    };
+    auto add = [&args](std::string_view argument, std::string value) {
+        args.emplace_back(argument);
+        args.push_back(std::move(value));
+    };
+    if (!ticket.handle.empty()) add(handle_argument, ticket.handle);
+    // Piece by piece, so the folder's own separators stay as they are.
+    if (game) add(game_argument, (*game / "bin" / "win_x64" / ets2::executable_name).string());
+    if (request.options) {
+        if (auto options = trim_white_space(*request.options); !options.empty()) {
+            add(options_argument, std::string(options));
+        }
+    }
+    return args;
+}
+
+}  // namespace
+
+Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request) {
+    auto token = platform::read_token();
+    if (!token) return fail("sign_in");
+    auto starter = find_game_starter();
+    if (!starter) return fail("not_installed");
+    auto client = web::Client::make(config);
+    if (!client) return fail(client.error());
+
+    web::Request ticket_request;
+    ticket_request.method = "POST";
+    ticket_request.url = client->site_url("/api/v1/launcher/ticket");
+    ticket_request.bearer = *token;
+    auto response = client->send(ticket_request);
+    if (!response) {
+        if (response.error().fault == web::Fault::no_answer) return fail(web::unreachable_text);
+        return fail(response.error().text);
+    }
+    if (response->status() == 401) {
+        platform::delete_token();
+        return fail("sign_in");
+    }
+    auto body = response->json();
+    if (!body) return fail(web::decode_error_text);
+    auto ticket = read_game_ticket(*body);
+    if (!ticket) return fail("The website gave no game ticket.");
+
+    std::optional<std::filesystem::path> folder;
+    if (request.game_folder) folder = std::filesystem::path(*request.game_folder);
+    auto game = resolve_game_folder(folder);
+    auto started =
+        run_game_starter(*starter, starter_arguments(request, *ticket, game), ticket->ticket);
+    if (!started) return started;
+    start_game_watch(app);
+    return {};
+}
+
+}  // namespace fh

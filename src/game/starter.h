@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace fh {
+
+// The game starter of the client package: beside the launcher's own executable first, then in
+// the client folder; only a regular file counts.
+std::optional<std::filesystem::path> find_game_starter();
+
+// What a starter run told: the last line of its output, trimmed; empty output gives "".
+std::string starter_verdict(std::string_view output);
+
+// Runs the starter with this command line, hands it the ticket line and judges its verdict:
+// success only for exit code 0 with "ok"; "error: " and a message gives the message; any other
+// ending "The game could not be started."; a starter that cannot run "The game starter could
+// not run: {}". Blocks until the starter has exited.
+Result<void> run_game_starter(const std::filesystem::path& starter,
+                              const std::vector<std::string>& args, std::string_view ticket);
+
+}  // namespace fh

@@ -1,0 +1,67 @@
+#include "platform/handover.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace fh::platform {
+
+namespace {
+
+// Single quotes keep every byte literal in sh; a quote itself closes, escapes and reopens.
+std::string sh_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string handover_command(const std::filesystem::path& installer,
+                             const std::filesystem::path& launcher, std::chrono::seconds wait) {
+    return fmt::format("sleep {}; {} /S; exec {}", wait.count(), sh_quoted(installer.string()),
+                       sh_quoted(launcher.string()));
+}
+
+Result<void> start_handover(const std::string& command) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // No terminal and no pipe of the launcher's: the shell must not hold them open, nor end
+    // with the launcher's session.
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    int rc =
+        ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0) return fail(system_error_text(rc));
+    // Reaped if the launcher outlives it, so a failed exit leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
+}
+
+}  // namespace fh::platform

@@ -1,0 +1,178 @@
+#include "updates/client_package.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "core/data_folder.h"
+#include "core/files.h"
+#include "core/sha256.h"
+#include "platform/file_stream.h"
+#include "updates/download.h"
+#include "updates/self_update.h"
+
+namespace fh {
+
+namespace {
+
+constexpr std::size_t hash_piece = 64 * 1024;
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// How the release names a file for comparison: "/" between pieces, ASCII letters lowercase.
+std::string path_key(std::string_view path) {
+    std::string key(path);
+    std::ranges::replace(key, '\\', '/');
+    return ascii_lower(std::move(key));
+}
+
+bool up_to_date(const std::filesystem::path& file, const std::string& sha256) {
+    Sha256 hash;
+    if (!platform::read_pieces(file, hash_piece,
+                               [&](std::string_view piece) { hash.update(piece); }))
+        return false;
+    return same_digest(hash.finish_hex(), sha256);
+}
+
+// On Windows a file is a program by its name; the files named so are made startable here.
+bool program_name(std::string_view path) {
+    return path.size() >= 4 && ascii_lower(std::string(path.substr(path.size() - 4))) == ".exe";
+}
+
+std::set<std::string> named_paths(const Manifest& manifest) {
+    std::set<std::string> named;
+    for (const auto& file : manifest.files)
+        named.insert(path_key(file.path));
+    return named;
+}
+
+// Deletes the files directly in "packages" that the release does not name.
+void clean_packages(const std::filesystem::path& folder, const std::set<std::string>& named) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder / "packages", error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        std::error_code ignored;
+        if (entry.is_directory(ignored)) continue;
+        if (named.contains("packages/" + ascii_lower(entry.path().filename().string()))) continue;
+        std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+}  // namespace
+
+nlohmann::json to_json(const UpdateStatus& status) {
+    return {{"version", status.version},
+            {"needed", status.needed},
+            {"launcher", status.launcher},
+            {"bytes", status.bytes}};
+}
+
+std::optional<std::filesystem::path> client_folder() {
+    auto data = data_folder();
+    if (!data) return std::nullopt;
+    return *data / "client";
+}
+
+std::filesystem::path client_path(const std::filesystem::path& folder, std::string_view path) {
+    auto joined = folder;
+    std::size_t start = 0;
+    for (;;) {
+        auto end = path.find_first_of("/\\", start);
+        joined /= path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (end == std::string_view::npos) return joined;
+        start = end + 1;
+    }
+}
+
+std::vector<ManifestFile> needed_files(const std::vector<ManifestFile>& files) {
+    auto folder = client_folder();
+    if (!folder) return files;
+    std::vector<char> stale(files.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (auto i = next++; i < files.size(); i = next++)
+            stale[i] = !up_to_date(client_path(*folder, files[i].path), files[i].sha256);
+    };
+    {
+        auto count =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size());
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 0; i < count; ++i)
+            workers.emplace_back(work);
+    }
+    std::vector<ManifestFile> needed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (stale[i]) needed.push_back(files[i]);
+    }
+    return needed;
+}
+
+Result<std::optional<UpdateStatus>> update_status(const Config& config) {
+    auto manifest = fetch_manifest(config);
+    if (!manifest) return fail(manifest.error());
+    if (!*manifest) return std::optional<UpdateStatus>();
+    const auto& release = **manifest;
+    UpdateStatus status{.version = release.version};
+    status.launcher = launcher_update_needed(release, config.version);
+    auto needed = needed_files(release.files);
+    if (status.launcher) {
+        status.bytes = release.installer.size;
+    } else {
+        for (const auto& file : needed)
+            status.bytes += file.size;
+    }
+    status.needed = status.launcher || !needed.empty();
+    return std::optional<UpdateStatus>(std::move(status));
+}
+
+Result<bool> apply_update(AppHandle& app, const Config& config) {
+    auto manifest = fetch_manifest(config);
+    if (!manifest) return fail(manifest.error());
+    if (!*manifest) return false;
+    const auto& release = **manifest;
+    UpdateRun run(app);
+    if (launcher_update_needed(release, config.version))
+        return replace_launcher(config, release, run);
+
+    auto folder = client_folder();
+    if (!folder) return fail(no_data_folder);
+    auto needed = needed_files(release.files);
+    for (const auto& file : needed)
+        run.total += file.size;
+
+    auto named = named_paths(release);
+    for (const auto& file : needed) {
+        auto destination = client_path(*folder, file.path);
+        // The temporary name is compared the way the release names its files.
+        auto parent_key = path_key(file.path);
+        parent_key.erase(parent_key.find_last_of('/') + 1);
+        auto temporary =
+            temporary_name(destination.filename().string(), [&](std::string_view name) {
+                return named.contains(parent_key + ascii_lower(std::string(name)));
+            });
+        auto downloaded = download_verified(config,
+                                            {.url = file.url,
+                                             .destination = destination,
+                                             .temporary = destination.parent_path() / temporary,
+                                             .size = file.size,
+                                             .sha256 = file.sha256,
+                                             .runnable = program_name(file.path)},
+                                            run);
+        if (!downloaded) return fail(downloaded.error());
+    }
+
+    clean_packages(*folder, named);
+    // The release is recorded even when it has no files, so the folder is made for it.
+    if (create_folders(*folder)) (void)write_file_atomic(*folder / "version.txt", release.version);
+    send_progress(app, run.total, run.total, 0);
+    return false;
+}
+
+}  // namespace fh

@@ -1,0 +1,165 @@
+#include "updates/download.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/files.h"
+#include "core/sha256.h"
+#include "platform/file_stream.h"
+#include "web/http.h"
+
+namespace fh {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto progress_interval = 200ms;
+
+std::string server_answered_text(long status) {
+    return fmt::format("The download server answered {}.", status);
+}
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The bytes of one download on their way to the temporary file: every piece is hashed,
+// written and counted in arrival order.
+class Receiver {
+  public:
+    Receiver(const Download& download, UpdateRun& run) : download_(download), run_(run) {}
+
+    // Makes the destination's folders and the temporary file; false stops the transfer.
+    bool open() {
+        if (auto made = create_folders(download_.destination.parent_path()); !made) {
+            failure_ = made.error();
+            return false;
+        }
+        auto writer = platform::FileWriter::create(download_.temporary, download_.runnable);
+        if (!writer) {
+            failure_ = writer.error();
+            return false;
+        }
+        writer_.emplace(std::move(*writer));
+        last_progress_ = Clock::now();
+        return true;
+    }
+
+    bool take(std::string_view piece) {
+        if (piece.empty()) return true;
+        hash_.update(piece);
+        if (auto written = writer_->write(piece); !written) {
+            failure_ = written.error();
+            return false;
+        }
+        count_ += piece.size();
+        run_.done += piece.size();
+        auto now = Clock::now();
+        if (now - last_progress_ > progress_interval) {
+            last_progress_ = now;
+            send_progress(run_.app, run_.done, run_.total,
+                          bytes_per_second(run_.done, now - run_.start));
+        }
+        return true;
+    }
+
+    const std::optional<std::string>& failure() const { return failure_; }
+    Result<void> close() { return writer_->close(); }
+    std::uint64_t count() const { return count_; }
+    std::string digest() { return hash_.finish_hex(); }
+
+  private:
+    const Download& download_;
+    UpdateRun& run_;
+    std::optional<platform::FileWriter> writer_;
+    Sha256 hash_;
+    std::uint64_t count_ = 0;
+    Clock::time_point last_progress_;
+    std::optional<std::string> failure_;
+};
+
+}  // namespace
+
+void send_progress(AppHandle& app, std::uint64_t done, std::uint64_t total,
+                   std::uint64_t bytes_per_second) {
+    app.send_event("update-progress",
+                   {{"done", done}, {"total", total}, {"bytesPerSecond", bytes_per_second}});
+}
+
+std::uint64_t bytes_per_second(std::uint64_t done, Clock::duration elapsed) {
+    double seconds = std::max(std::chrono::duration<double>(elapsed).count(), 0.1);
+    double rate = std::trunc(static_cast<double>(done) / seconds);
+    // 2^64 itself is the first double beyond the range.
+    if (rate >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(rate);
+}
+
+std::string temporary_name(const std::string& name,
+                           const std::function<bool(std::string_view)>& taken) {
+    auto dot = name.rfind('.');
+    std::string candidate =
+        dot == std::string::npos || dot == 0 ? name + ".part" : name.substr(0, dot) + ".part";
+    if (same_name(candidate, name) || taken(candidate)) {
+        candidate = name + ".part";
+        while (taken(candidate))
+            candidate += ".part";
+    }
+    return candidate;
+}
+
+bool same_digest(std::string_view a, std::string_view b) {
+    return same_name(a, b);
+}
+
+Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run) {
+    auto client = web::Client::make(config, {.total = 0ms, .connect = 15s, .stall = 30s});
+    if (!client) return fail(client.error());
+
+    Receiver receiver(download, run);
+    long status = 0;
+    web::Request request;
+    request.url = download.url;
+    auto head = client->stream(
+        request,
+        [&](const web::Head& h) {
+            status = h.status;
+            if (status < 200 || status > 299) return false;
+            return receiver.open();
+        },
+        [&](std::string_view piece) { return receiver.take(piece); });
+
+    if (!head && head.error().fault == web::Fault::no_answer) return fail(server_unreachable_text);
+    if (status < 200 || status > 299) return fail(server_answered_text(status));
+    // A folder, the temporary file or a write failed: the file stays as it is for next time.
+    if (receiver.failure()) return fail(*receiver.failure());
+    if (!head) return fail(broke_off_text);
+    if (auto closed = receiver.close(); !closed) return closed;
+
+    std::error_code ignored;
+    if (receiver.count() != download.size || !same_digest(receiver.digest(), download.sha256)) {
+        std::filesystem::remove(download.temporary, ignored);
+        return fail(mismatch_text);
+    }
+    std::error_code moved;
+    std::filesystem::rename(download.temporary, download.destination, moved);
+    if (moved) {
+        std::filesystem::remove(download.temporary, ignored);
+        return fail(not_replaced_text);
+    }
+    return {};
+}
+
+}  // namespace fh

@@ -1,0 +1,207 @@
+#include "updates/client_package.h"
+
+#include <gtest/gtest.h>
+
+#include "client_release.h"
+#include "core/sha256.h"
+#include "support/fake_app.h"
+#include "support/sandbox.h"
+#include "test_release.h"
+#include "updates/download.h"
+
+namespace fh {
+namespace {
+
+using test::upper;
+
+std::vector<std::string> paths(const std::vector<ManifestFile>& files) {
+    std::vector<std::string> out;
+    for (const auto& file : files)
+        out.push_back(file.path);
+    return out;
+}
+
+TEST(NeededFiles, DigestAloneDecidesInManifestOrder) {
+    test::Sandbox sandbox;
+    auto client = sandbox.data() / "client";
+    std::string big(300 * 1024 + 7, 'x');  // several pieces
+    test::Sandbox::write(client / "packages/base.dat", big);
+    test::Sandbox::write(client / "same.bin", "same");
+    test::Sandbox::write(client / "old.bin", "old");
+    std::filesystem::create_directories(client / "folder.bin");
+    std::vector<ManifestFile> files = {
+        {"packages\\base.dat", "u", 1, upper(sha256_hex(big))},  // size plays no part
+        {"missing.bin", "u", 4, sha256_hex("")},
+        {"old.bin", "u", 3, sha256_hex("new")},
+        {"folder.bin", "u", 0, sha256_hex("")},  // cannot be read as a file
+        {"same.bin", "u", 4, sha256_hex("same")},
+        {"same.bin", "u", 4, sha256_hex("same").substr(1)},
+        {"packages/base.dat", "u", 1, sha256_hex(big)},
+    };
+    EXPECT_EQ(paths(needed_files(files)),
+              (std::vector<std::string>{"missing.bin", "old.bin", "folder.bin", "same.bin"}));
+    EXPECT_EQ(needed_files(files)[3].sha256, files[5].sha256);
+}
+
+TEST(NeededFiles, NoDataFolderMeansEverything) {
+    test::Sandbox sandbox;
+    sandbox.set_env("HOME", std::nullopt);
+    sandbox.set_env("XDG_DATA_HOME", std::nullopt);
+    std::vector<ManifestFile> files = {{"a", "u", 0, sha256_hex("")}, {"b", "u", 0, ""}};
+    EXPECT_EQ(paths(needed_files(files)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(needed_files({}).empty());
+}
+
+struct PackageCase {
+    test::Sandbox sandbox;
+    test::TestRelease release;
+    test::FakeApp app;
+    std::filesystem::path client = sandbox.data() / "client";
+
+    Answer status() { return test::call(app, "update_status", {}, release.config()); }
+    Answer apply() { return test::call(app, "apply_update", {}, release.config()); }
+    std::string read(const std::string& path) { return test::Sandbox::read(client / path); }
+    bool exists(const std::string& path) { return std::filesystem::exists(client / path); }
+    std::vector<nlohmann::json> progress() {
+        std::vector<nlohmann::json> payloads;
+        for (const auto& event : app.events()) {
+            EXPECT_EQ(event.name, "update-progress");
+            payloads.push_back(event.payload);
+        }
+        return payloads;
+    }
+};
+
+nlohmann::json status_json(const std::string& version, bool needed, bool launcher,
+                           std::uint64_t bytes) {
+    return {{"version", version}, {"needed", needed}, {"launcher", launcher}, {"bytes", bytes}};
+}
+
+TEST(ClientPackage, NoReleaseChangesNothing) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "packages/old.dat", "old");
+    EXPECT_EQ(c.status(), Answer(nullptr));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_TRUE(c.exists("packages/old.dat"));
+    EXPECT_FALSE(c.exists("version.txt"));
+    EXPECT_TRUE(c.app.events().empty());
+}
+
+TEST(ClientPackage, FreshProfileGetsEverything) {
+    PackageCase c;
+    auto starter = c.release.serve("Fernhaulers.exe", site::starter_script());
+    auto base = c.release.serve("packages\\base.dat", std::string(700000, 'b'));
+    auto maps = c.release.serve("packages/maps.dat", std::string(300000, 'm'));
+    c.release.publish(test::TestRelease::manifest({starter, base, maps}, "1.4.2"));
+    std::uint64_t total = starter.size + base.size + maps.size;
+    EXPECT_EQ(c.status(), Answer(status_json("1.4.2", true, false, total)));
+
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_EQ(c.read("packages/base.dat"), std::string(700000, 'b'));
+    EXPECT_EQ(c.read("packages/maps.dat"), std::string(300000, 'm'));
+    EXPECT_EQ(c.read("version.txt"), "1.4.2");
+    auto starter_status = std::filesystem::status(c.client / "Fernhaulers.exe");
+    EXPECT_NE(starter_status.permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);
+    auto events = c.progress();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(),
+              (nlohmann::json{{"done", total}, {"total", total}, {"bytesPerSecond", 0}}));
+
+    EXPECT_EQ(c.status(), Answer(status_json("1.4.2", false, false, 0)));
+}
+
+TEST(ClientPackage, EmptyReleaseStillCleansAndRecords) {
+    PackageCase c;
+    c.release.publish(test::TestRelease::manifest({}, "2.0"));
+    EXPECT_EQ(c.status(), Answer(status_json("2.0", false, false, 0)));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_EQ(c.read("version.txt"), "2.0");
+    EXPECT_EQ(c.progress(),
+              (std::vector<nlohmann::json>{{{"done", 0}, {"total", 0}, {"bytesPerSecond", 0}}}));
+}
+
+TEST(ClientPackage, UpToDateWithoutVersionFile) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "a.bin", "same");
+    auto a = c.release.serve("a.bin", "same");
+    a.sha256 = upper(a.sha256);
+    c.release.publish(test::TestRelease::manifest({a}, "3.1"));
+    EXPECT_EQ(c.status(), Answer(status_json("3.1", false, false, 0)));
+    EXPECT_FALSE(c.exists("version.txt"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_EQ(c.read("version.txt"), "3.1");
+    EXPECT_EQ(c.release.requests("/files/a.bin"), 0u);
+}
+
+TEST(ClientPackage, ThirdOfFiveBreaksOff) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "version.txt", "1.0");
+    std::vector<ManifestFile> files;
+    for (int i = 1; i <= 5; ++i) {
+        auto name = "packages/f" + std::to_string(i) + ".dat";
+        test::Sandbox::write(c.client / name, "old " + std::to_string(i));
+        site::Reply shape;
+        if (i == 3) shape.cut_after = 1000;
+        files.push_back(
+            c.release.serve(name, std::string(50000, static_cast<char>('0' + i)), shape));
+    }
+    c.release.publish(test::TestRelease::manifest(files, "2.0"));
+    EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(broke_off_text))));
+    EXPECT_EQ(c.read("packages/f1.dat"), std::string(50000, '1'));
+    EXPECT_EQ(c.read("packages/f2.dat"), std::string(50000, '2'));
+    EXPECT_EQ(c.read("packages/f3.dat"), "old 3");
+    EXPECT_TRUE(c.exists("packages/f3.part"));
+    EXPECT_EQ(c.read("packages/f4.dat"), "old 4");
+    EXPECT_EQ(c.read("packages/f5.dat"), "old 5");
+    EXPECT_EQ(c.release.requests("/files/packages/f4.dat"), 0u);
+    EXPECT_EQ(c.read("version.txt"), "1.0");
+    for (const auto& event : c.progress())
+        EXPECT_NE(event["bytesPerSecond"], 0);  // no closing event after a failure
+}
+
+TEST(ClientPackage, PackagesCleanUp) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "packages/Old.DAT", "stale");
+    test::Sandbox::write(c.client / "packages/base.dat", "kept");
+    test::Sandbox::write(c.client / "packages/maps.part", "left by a broken run");
+    test::Sandbox::write(c.client / "packages/sub/inner.dat", "inside a subfolder");
+    test::Sandbox::write(c.client / "elsewhere.dat", "outside packages");
+    auto base = c.release.serve("Packages\\Base.DAT", "base");
+    auto maps = c.release.serve("packages/maps.dat", "maps");
+    c.release.publish(test::TestRelease::manifest({base, maps}, "5"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_FALSE(c.exists("packages/Old.DAT"));
+    EXPECT_FALSE(c.exists("packages/maps.part"));
+    EXPECT_EQ(c.read("packages/base.dat"), "kept");
+    EXPECT_EQ(c.read("packages/maps.dat"), "maps");
+    EXPECT_EQ(c.read("packages/sub/inner.dat"), "inside a subfolder");
+    EXPECT_EQ(c.read("elsewhere.dat"), "outside packages");
+}
+
+// A temporary name that is another file of the release is never written into.
+TEST(ClientPackage, TemporaryNameOfAnotherFile) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "a.part", "mine");
+    auto part = c.release.serve("a.part", "mine");
+    site::Reply cut;
+    cut.cut_after = 2;
+    auto dat = c.release.serve("a.dat", "data", cut);
+    c.release.publish(test::TestRelease::manifest({part, dat}, "6"));
+    EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(broke_off_text))));
+    EXPECT_EQ(c.read("a.part"), "mine");
+    EXPECT_EQ(c.read("a.dat.part"), "da");
+}
+
+TEST(ClientPackage, NoDataFolder) {
+    PackageCase c;
+    c.sandbox.set_env("HOME", std::nullopt);
+    c.sandbox.set_env("XDG_DATA_HOME", std::nullopt);
+    auto a = c.release.serve("a.bin", "12345");
+    c.release.publish(test::TestRelease::manifest({a}, "7"));
+    EXPECT_EQ(c.status(), Answer(status_json("7", true, false, 5)));
+    EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string("No local app data folder."))));
+}
+
+}  // namespace
+}  // namespace fh

@@ -1,0 +1,213 @@
+#include "updates/self_update.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "client_release.h"
+#include "platform/handover.h"
+#include "support/fake_app.h"
+#include "support/sandbox.h"
+#include "test_release.h"
+#include "updates/client_package.h"
+
+namespace fh {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(LauncherUpdateNeeded, AgainstOwnVersion) {
+    auto needed = [](std::optional<std::string> version) {
+        Manifest manifest;
+        manifest.launcher_version = std::move(version);
+        return launcher_update_needed(manifest, "0.1.14");
+    };
+    for (const char* newer : {"0.1.15", "0.2", "1", "0.1.14.1", "0.1.15-beta", "0.1.15+x"})
+        EXPECT_TRUE(needed(newer)) << newer;
+    for (const char* not_newer : {"0.1.14", "0.1.14.0", "0.1.14-beta", "0.1.14+7", "0.1.9", "0.1.x",
+                                  "", "-1", "0.1.99999999999999999999", "0.1.+14"})
+        EXPECT_FALSE(needed(not_newer)) << not_newer;
+    EXPECT_FALSE(needed(std::nullopt));
+}
+
+TEST(LauncherUpdateNeeded, VersionNumbers) {
+    using List = std::vector<std::uint64_t>;
+    EXPECT_EQ(version_numbers("0.1.14"), (List{0, 1, 14}));
+    EXPECT_EQ(version_numbers("1..x.18446744073709551615"), (List{1, 0, 0, 18446744073709551615u}));
+    EXPECT_EQ(version_numbers("2.18446744073709551616"), (List{2, 0}));
+    EXPECT_EQ(version_numbers("+build"), (List{0}));
+    EXPECT_EQ(version_numbers("3.-rc.1"), (List{3, 0}));
+    EXPECT_EQ(version_numbers(" 1"), (List{0}));
+}
+
+TEST(Handover, CommandLine) {
+    EXPECT_EQ(platform::handover_command("/tmp/it's here/Fernhaulers-Setup-2.0.1.exe",
+                                         "/opt/fh/fernhaulers", 2s),
+              "sleep 2; '/tmp/it'\\''s here/Fernhaulers-Setup-2.0.1.exe' /S; exec "
+              "'/opt/fh/fernhaulers'");
+}
+
+std::filesystem::path script(const std::filesystem::path& path, const std::string& body) {
+    test::Sandbox::write(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+bool wait_for_file(const std::filesystem::path& path) {
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(10ms);
+    return std::filesystem::exists(path);
+}
+
+// The shell must take both paths as they are, whatever a user name puts into them.
+TEST(Handover, RunsInstallerThenLauncherFromAwkwardPaths) {
+    test::Sandbox sandbox;
+    auto folder = sandbox.root() / "it's a \"temp\" $folder `x`";
+    auto log = sandbox.root() / "log";
+    auto installer = script(folder / "Fernhaulers-Setup-2.0.1.exe",
+                            "echo \"installer $*\" >> '" + log.string() + "'\n");
+    auto launcher = script(folder / "launcher; touch pwned",
+                           "echo \"launcher $#\" >> '" + log.string() + "'\ntouch '" +
+                               (sandbox.root() / "done").string() + "'\n");
+    ASSERT_TRUE(platform::start_handover(platform::handover_command(installer, launcher, 0s)));
+    ASSERT_TRUE(wait_for_file(sandbox.root() / "done"));
+    EXPECT_EQ(test::Sandbox::read(log), "installer /S\nlauncher 0\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
+TEST(SelfUpdate, InstallerInTemporaryFolder) {
+    test::Sandbox sandbox;
+    Manifest manifest;
+    manifest.version = "2.0.1";
+    manifest.launcher_version = "0.2.0";
+    EXPECT_EQ(installer_file(manifest), sandbox.root() / "tmp" / "Fernhaulers-Setup-2.0.1.exe");
+    sandbox.set_env("TMPDIR", std::nullopt);
+    EXPECT_EQ(installer_file(manifest), std::filesystem::path("/tmp/Fernhaulers-Setup-2.0.1.exe"));
+}
+
+// A release that names a launcher version, with the stand-in installer.
+struct LauncherRelease {
+    explicit LauncherRelease(const std::string& launcher_version,
+                             const std::string& version = "2.0.1") {
+        installer = release.serve("setup.exe", site::installer_script());
+        package = release.serve("Fernhaulers.exe", site::starter_script());
+        manifest = test::TestRelease::manifest({package}, version);
+        manifest["launcher_version"] = launcher_version;
+        set_installer(installer);
+    }
+    void set_installer(const ManifestFile& file) {
+        manifest["installer"] = {{"url", file.url}, {"size", file.size}, {"sha256", file.sha256}};
+        release.publish(manifest);
+    }
+    Result<bool> replace(test::FakeApp& app) {
+        auto fetched = fetch_manifest(release.config());
+        if (!fetched) return fail(fetched.error());
+        UpdateRun run(app);
+        return replace_launcher(release.config(), **fetched, run,
+                                {.launcher = launcher, .wait = 0s});
+    }
+
+    test::Sandbox sandbox;
+    test::TestRelease release;
+    ManifestFile installer;
+    ManifestFile package;
+    nlohmann::json manifest;
+    std::filesystem::path started = sandbox.root() / "launcher-started";
+    std::filesystem::path launcher =
+        script(sandbox.root() / "launcher", "touch '" + started.string() + "'\n");
+};
+
+TEST(SelfUpdate, BetaOfOwnVersionUpdatesThePackage) {
+    LauncherRelease c("0.1.14-beta");
+    test::FakeApp app;
+    EXPECT_EQ(test::call(app, "apply_update", {}, c.release.config()), Answer(false));
+    EXPECT_TRUE(std::filesystem::exists(c.sandbox.data() / "client/Fernhaulers.exe"));
+    EXPECT_EQ(c.release.requests("/files/setup.exe"), 0u);
+    EXPECT_TRUE(app.exit_codes().empty());
+}
+
+TEST(SelfUpdate, NewerLauncherHandsOverToTheInstaller) {
+    LauncherRelease c("0.1.15");
+    test::FakeApp app;
+    EXPECT_EQ(test::call(app, "update_status", {}, c.release.config()),
+              Answer(nlohmann::json{{"version", "2.0.1"},
+                                    {"needed", true},
+                                    {"launcher", true},
+                                    {"bytes", c.installer.size}}));
+    auto replaced = c.replace(app);
+    ASSERT_TRUE(replaced) << replaced.error();
+    EXPECT_TRUE(*replaced);
+    EXPECT_EQ(app.exit_codes(), std::vector<int>{0});
+    auto installer = c.sandbox.root() / "tmp/Fernhaulers-Setup-2.0.1.exe";
+    EXPECT_EQ(test::Sandbox::read(installer), site::installer_script());
+    EXPECT_FALSE(std::filesystem::exists(c.sandbox.root() / "tmp/Fernhaulers-Setup-2.0.1.part"));
+    ASSERT_TRUE(wait_for_file(c.started));
+    EXPECT_EQ(test::Sandbox::read(installer.string() + ".ran"), "/S\n");
+    EXPECT_FALSE(std::filesystem::exists(c.sandbox.data() / "client"));
+    EXPECT_TRUE(app.events().empty());  // a small installer, and no closing event
+}
+
+TEST(SelfUpdate, AwkwardTemporaryFolder) {
+    LauncherRelease c("1");
+    auto folder = c.sandbox.root() / "it's a \"temp\" folder";
+    std::filesystem::create_directories(folder);
+    c.sandbox.set_env("TMPDIR", folder.string());
+    test::FakeApp app;
+    auto replaced = c.replace(app);
+    ASSERT_TRUE(replaced) << replaced.error();
+    ASSERT_TRUE(wait_for_file(c.started));
+    EXPECT_EQ(test::Sandbox::read(folder / "Fernhaulers-Setup-2.0.1.exe.ran"), "/S\n");
+}
+
+TEST(SelfUpdate, WrongInstallerStartsNothing) {
+    LauncherRelease c("0.2.0");
+    auto wrong = c.installer;
+    wrong.sha256 = sha256_hex("something else");
+    c.set_installer(wrong);
+    test::FakeApp app;
+    auto replaced = c.replace(app);
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error(), mismatch_text);
+    EXPECT_TRUE(app.exit_codes().empty());
+    EXPECT_FALSE(std::filesystem::exists(c.sandbox.root() / "tmp/Fernhaulers-Setup-2.0.1.exe"));
+}
+
+// The release version becomes a file name and part of a command line.
+TEST(SelfUpdate, HostileVersionIsRefused) {
+    for (const char* version : {"", "1;touch x", "../../x", "2.0 1", "1'2", "1/2", "\xC3\xA9"}) {
+        LauncherRelease c("9", version);
+        test::FakeApp app;
+        auto replaced = c.replace(app);
+        ASSERT_FALSE(replaced) << version;
+        EXPECT_EQ(replaced.error(), unreadable_text) << version;
+        EXPECT_EQ(c.release.requests("/files/setup.exe"), 0u) << version;
+    }
+}
+
+// The whole hand-over as the launcher makes it: the CLI downloads the installer, starts the
+// hidden shell and ends with exit code 0; the shell runs the installer two seconds later.
+TEST(SelfUpdate, CommandLineToolHandsOverAndExits) {
+    LauncherRelease c("0.1.15", "1.2.3");
+    auto config = c.release.config();
+    std::string command = std::string("'") + FH_BINARY_DIR + "/tools/cli/fernhaulers-cli' --site " +
+                          config.site_url + " --ca-file '" + config.ca_file + "' --update-key " +
+                          config.update_key + " apply_update";
+    FILE* cli = ::popen(command.c_str(), "r");
+    ASSERT_NE(cli, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (auto n = std::fread(buffer, 1, sizeof buffer, cli))
+        output.append(buffer, n);
+    int status = ::pclose(cli);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output, "");  // the process ended before it could answer
+    auto ran = c.sandbox.root() / "tmp/Fernhaulers-Setup-1.2.3.exe.ran";
+    ASSERT_TRUE(wait_for_file(ran));
+    EXPECT_EQ(test::Sandbox::read(ran), "/S\n");
+}
+
+}  // namespace
+}  // namespace fh
