@@ -236,6 +236,13 @@ TEST(FetchManifest, StatusAndSignatureHeader) {
     ASSERT_TRUE(manifest && *manifest) << failure(manifest);
     EXPECT_EQ((*manifest)->version, "1.0");
 
+    // Only the first header counts, whatever its letter case.
+    auto good = release.key().sign_text(body);
+    release.publish_raw(body, site::Fields{{"x-fh-signature", "bad"}, {"X-FH-Signature", good}});
+    EXPECT_EQ(failure(fetch_manifest(release.config())), not_signed_text);
+    release.publish_raw(body, site::Fields{{"x-fh-SIGNATURE", good}, {"X-FH-Signature", "bad"}});
+    EXPECT_TRUE(fetch_manifest(release.config()));
+
     auto config = release.config();
     config.site_url = "https://127.0.0.1:1";
     EXPECT_EQ(failure(fetch_manifest(config)), "The website could not be reached.");

@@ -1,9 +1,11 @@
 #include "updates/self_update.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "client_release.h"
@@ -11,6 +13,7 @@
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
+#include "update_key.h"
 #include "updates/client_package.h"
 
 namespace fh {
@@ -186,27 +189,89 @@ TEST(SelfUpdate, HostileVersionIsRefused) {
     }
 }
 
-// The whole hand-over as the launcher makes it: the CLI downloads the installer, starts the
-// hidden shell and ends with exit code 0; the shell runs the installer two seconds later.
-TEST(SelfUpdate, CommandLineToolHandsOverAndExits) {
-    LauncherRelease c("0.1.15", "1.2.3");
-    auto config = c.release.config();
-    std::string command = std::string("'") + FH_BINARY_DIR + "/tools/cli/fernhaulers-cli' --site " +
-                          config.site_url + " --ca-file '" + config.ca_file + "' --update-key " +
-                          config.update_key + " apply_update";
-    FILE* cli = ::popen(command.c_str(), "r");
-    ASSERT_NE(cli, nullptr);
+struct CliRun {
+    int exit_code = -1;
     std::string output;
+};
+
+// Runs fernhaulers-cli against the stand-in site's own release, as a user would.
+CliRun run_cli(test::TestSite& site, const std::string& command) {
+    auto key = site::UpdateKey::load_or_make(site->options().state);
+    EXPECT_TRUE(key) << key.error();
+    auto config = site.config();
+    std::string line = std::string("'") + FH_BINARY_DIR + "/tools/cli/fernhaulers-cli' --site " +
+                       config.site_url + " --ca-file '" + config.ca_file + "' --update-key " +
+                       key->public_base64() + " " + command;
+    CliRun run;
+    FILE* cli = ::popen(line.c_str(), "r");
+    if (cli == nullptr) return run;
     char buffer[4096];
     while (auto n = std::fread(buffer, 1, sizeof buffer, cli))
-        output.append(buffer, n);
+        run.output.append(buffer, n);
     int status = ::pclose(cli);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_EQ(output, "");  // the process ended before it could answer
-    auto ran = c.sandbox.root() / "tmp/Fernhaulers-Setup-1.2.3.exe.ran";
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    return run;
+}
+
+TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
+    test::Sandbox sandbox;
+    site::Site::Options options;
+    options.file_trickle = 250ms;
+    test::TestSite site(options);
+    auto before = run_cli(site, "update_status");
+    EXPECT_EQ(before.exit_code, 0);
+    ASSERT_TRUE(before.output.starts_with("ok ")) << before.output;
+    auto status = nlohmann::json::parse(before.output.substr(3));
+    auto bytes = status["bytes"].get<std::uint64_t>();
+    EXPECT_GT(bytes, 10'000'000u);
+    EXPECT_EQ(status,
+              (nlohmann::json{
+                  {"version", "1.4.2"}, {"needed", true}, {"launcher", false}, {"bytes", bytes}}));
+
+    auto applied = run_cli(site, "apply_update");
+    EXPECT_EQ(applied.exit_code, 0);
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(applied.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("event update-progress "))
+            events.push_back(nlohmann::json::parse(line.substr(22)));
+    }
+    EXPECT_TRUE(applied.output.ends_with("\nok false\n")) << applied.output;
+    ASSERT_GE(events.size(), 2u) << applied.output;
+    EXPECT_LT(events.front()["done"], bytes);
+    EXPECT_EQ(events.back(),
+              (nlohmann::json{{"done", bytes}, {"total", bytes}, {"bytesPerSecond", 0}}));
+
+    auto after = run_cli(site, "update_status");
+    ASSERT_TRUE(after.output.starts_with("ok ")) << after.output;
+    EXPECT_EQ(nlohmann::json::parse(after.output.substr(3)),
+              (nlohmann::json{
+                  {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
+    auto starter = sandbox.data() / "client/Fernhaulers.exe";
+    ASSERT_TRUE(std::filesystem::exists(starter));
+    FILE* play = ::popen(("echo ticket | '" + starter.string() + "'").c_str(), "r");
+    ASSERT_NE(play, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, play), nullptr);
+    EXPECT_STREQ(line, "ok\n");
+    EXPECT_EQ(::pclose(play), 0);
+}
+
+// The whole hand-over as the launcher makes it: the CLI downloads the site's installer,
+// starts the hidden shell and ends with exit code 0; the shell runs the installer two seconds
+// later.
+TEST(SelfUpdate, CommandLineToolHandsOverAndExits) {
+    test::Sandbox sandbox;
+    site::Site::Options options;
+    options.launcher_version = "0.1.15";
+    test::TestSite site(options);
+    auto run = run_cli(site, "apply_update");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "");  // the process ended before it could answer
+    auto ran = sandbox.root() / "tmp/Fernhaulers-Setup-1.4.2.exe.ran";
     ASSERT_TRUE(wait_for_file(ran));
     EXPECT_EQ(test::Sandbox::read(ran), "/S\n");
+    EXPECT_FALSE(std::filesystem::exists(sandbox.data() / "client"));
 }
 
 }  // namespace

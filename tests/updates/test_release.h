@@ -113,8 +113,15 @@ class TestRelease {
 
     // Publishes the body with this header (or none) as "X-FH-Signature".
     void publish_raw(std::string body, std::optional<std::string> signature, int status = 200) {
+        site::Fields headers;
+        if (signature) headers.emplace_back("X-FH-Signature", *signature);
+        publish_raw(std::move(body), std::move(headers), status);
+    }
+
+    // Publishes the body with exactly these headers.
+    void publish_raw(std::string body, site::Fields headers, int status = 200) {
         auto reply = site::Reply::text(status, std::move(body), "application/json");
-        if (signature) reply.headers.emplace_back("X-FH-Signature", *signature);
+        reply.headers = std::move(headers);
         std::lock_guard lock(answer_->mutex);
         answer_->reply = std::move(reply);
     }

@@ -99,7 +99,7 @@ class Site {
         // The client package release: none published (the manifest answers 404), or one
         // that names this launcher version, so older launchers replace themselves.
         bool no_release = false;
-        std::optional<std::string> launcher_version;
+        std::optional<std::string> launcher_version{};
         // Spread each package file over this long, so a download's progress can be seen.
         std::chrono::milliseconds file_trickle{0};
     };
