@@ -39,6 +39,6 @@ export default defineConfig(({ mode }) => {
     plugins: [react(), contentSecurityPolicy(siteOrigin)],
     define: { __BUILD_SETTINGS__: JSON.stringify(settings) },
     build: { target: "es2022", assetsInlineLimit: 0 },
-    test: { environment: "jsdom" },
+    test: { environment: "jsdom", include: ["src/**/*.test.{ts,tsx}"] },
   };
 });

@@ -1,10 +1,15 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
-import "./index.css";
+import { createClient } from "./client/createClient";
+import { installErrorHandlers } from "./client/errorLog";
+import "./styles/base.css";
+
+installErrorHandlers();
+const client = createClient();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <App client={client} />
   </StrictMode>,
 );

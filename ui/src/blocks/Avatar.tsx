@@ -1,0 +1,21 @@
+import type { Account } from "../client/types";
+import "./blocks.css";
+
+export function initials(name: string): string {
+  return name
+    .split(/\s+/)
+    .filter(Boolean)
+    .slice(0, 2)
+    .map((word) => [...word][0]!.toUpperCase())
+    .join("");
+}
+
+export function Avatar({ account, size }: { account: Pick<Account, "name" | "avatar">; size: 20 | 32 | 56 }) {
+  const style = { width: size, height: size, fontSize: Math.round(size * 0.4) };
+  if (account.avatar) return <img className="avatar" src={account.avatar} alt="" style={style} />;
+  return (
+    <span className="avatar avatar-initials" style={style} aria-hidden="true">
+      {initials(account.name)}
+    </span>
+  );
+}

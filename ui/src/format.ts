@@ -1,0 +1,63 @@
+import type { Language } from "./client/types";
+import { translate } from "./texts/texts";
+
+// Formats shared by every view; the language code doubles as the locale.
+
+export function formatCount(language: Language, value: number): string {
+  return new Intl.NumberFormat(language, { useGrouping: true }).format(value);
+}
+
+function oneDecimal(language: Language, value: number): string {
+  return new Intl.NumberFormat(language, { minimumFractionDigits: 1, maximumFractionDigits: 1 }).format(value);
+}
+
+// Decimal units, as download sizes are quoted everywhere else.
+export function formatBytes(language: Language, bytes: number): string {
+  if (bytes >= 1e9) return `${oneDecimal(language, bytes / 1e9)} GB`;
+  if (bytes >= 1e6) return `${oneDecimal(language, bytes / 1e6)} MB`;
+  if (bytes >= 1e3) return `${Math.round(bytes / 1e3)} kB`;
+  return `${Math.round(bytes)} B`;
+}
+
+export function formatSpeed(language: Language, bytesPerSecond: number): string {
+  return `${formatBytes(language, bytesPerSecond)}/s`;
+}
+
+export function formatDuration(seconds: number): string {
+  const whole = Math.max(0, Math.round(seconds));
+  if (whole < 60) return `${whole}s`;
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, "0")}`;
+}
+
+export function formatDate(language: Language, date: Date | string): string {
+  return new Intl.DateTimeFormat(language, { day: "numeric", month: "short", year: "numeric" }).format(new Date(date));
+}
+
+export function formatTime(date: Date | string): string {
+  const d = new Date(date);
+  return `${String(d.getHours()).padStart(2, "0")}:${String(d.getMinutes()).padStart(2, "0")}`;
+}
+
+function calendarDay(date: Date): number {
+  return Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86_400_000;
+}
+
+export function formatDay(language: Language, date: Date | string, now = new Date()): string {
+  const d = new Date(date);
+  const offset = calendarDay(d) - calendarDay(now);
+  if (offset === 0) return translate(language, "Today");
+  if (offset === 1) return translate(language, "Tomorrow");
+  return new Intl.DateTimeFormat(language, { weekday: "short", day: "numeric", month: "short" }).format(d);
+}
+
+export function formatErrorCode(code: number): string {
+  return `0x${(code >>> 0).toString(16).toUpperCase().padStart(8, "0")}`;
+}
+
+export function percent(done: number, total: number): number {
+  return total > 0 ? Math.floor((done / total) * 100) : 0;
+}
+
+export function remainingSeconds(done: number, total: number, bytesPerSecond: number): number {
+  return bytesPerSecond > 0 ? (total - done) / bytesPerSecond : 0;
+}

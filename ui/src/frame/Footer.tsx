@@ -1,0 +1,44 @@
+import { useEffect, useState } from "react";
+import { formatTime } from "../format";
+import { siteHost } from "../texts/links";
+import { connectedTo } from "../texts/texts";
+import { useTexts } from "../texts/TextContext";
+
+export const clockMs = 15_000;
+
+export function Footer({
+  connected,
+  version,
+  onWebsite,
+  onSupport,
+}: {
+  connected: boolean;
+  version: string;
+  onWebsite(): void;
+  onSupport(): void;
+}) {
+  const { t, language } = useTexts();
+  const [now, setNow] = useState(() => new Date());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(new Date()), clockMs);
+    return () => clearInterval(timer);
+  }, []);
+  return (
+    <footer className="footer">
+      <span className={`footer-dot${connected ? " connected" : ""}`} aria-hidden="true" />
+      <span>{connected ? connectedTo(language, siteHost) : t("No connection")}</span>
+      <span className="footer-divider" aria-hidden="true" />
+      <span className="mono">v{version}</span>
+      <span className="footer-divider" aria-hidden="true" />
+      <span className="mono">{formatTime(now)}</span>
+      <span className="footer-links">
+        <button type="button" onClick={onWebsite}>
+          {t("Website")}
+        </button>
+        <button type="button" onClick={onSupport}>
+          {t("Support")}
+        </button>
+      </span>
+    </footer>
+  );
+}

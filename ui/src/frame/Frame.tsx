@@ -1,0 +1,109 @@
+import { useEffect } from "react";
+import type { LauncherClient } from "../client/types";
+import { links } from "../texts/links";
+import { TextsProvider, useTexts } from "../texts/TextContext";
+import { Footer } from "./Footer";
+import type { ButtonAction } from "./mainButton";
+import { PlayBar } from "./PlayBar";
+import { Rail } from "./Rail";
+import { TitleBar } from "./TitleBar";
+import { Tooltips } from "./Tooltips";
+import { useDarkTheme } from "./useDarkTheme";
+import { usePageState } from "./usePageState";
+import { views, type ViewId } from "./views";
+import "./Frame.css";
+
+// The main area's content until the views themselves arrive: the view's title.
+function ViewArea({ view }: { view: ViewId }) {
+  const { t } = useTexts();
+  const entry = views.find((v) => v.id === view)!;
+  return (
+    <div className="view rise" data-view={view}>
+      <h1 className="view-title">{view === "companies" ? "VTC" : t(entry.label)}</h1>
+    </div>
+  );
+}
+
+export function Frame({ client }: { client: LauncherClient }) {
+  const [page, actions] = usePageState(client);
+  const { settings } = page;
+  const dark = useDarkTheme(settings?.theme);
+  const language = settings?.language === "tr" ? "tr" : "en";
+
+  useEffect(() => {
+    if (!settings) return;
+    document.documentElement.classList.toggle("dark", dark);
+    document.documentElement.lang = language;
+  }, [settings, dark, language]);
+
+  // Nothing but the background until the settings have been read, so the theme and language
+  // are right from the first frame shown.
+  if (!settings) return <div className="frame-empty" />;
+
+  const open = (url: string) => void client.openExternal(url);
+  const playServer = page.servers?.find((server) => server.id === settings.server) ?? null;
+  const signedIn = page.account !== null || !page.accountLoaded;
+  const context = { signedIn, signingIn: page.signingIn, serverDown: playServer !== null && !playServer.online };
+
+  const act = (action: Exclude<ButtonAction, null>) => {
+    switch (action) {
+      case "chooseFolder":
+        return actions.chooseGameFolder();
+      case "gameVersionHelp":
+        return open(links.gameVersionHelp);
+      case "update":
+        return void client.update();
+      case "play":
+        return actions.play();
+      case "signIn":
+        return actions.signIn();
+    }
+  };
+
+  return (
+    <TextsProvider language={language}>
+      <div className="frame">
+        <TitleBar
+          dark={dark}
+          preview={client.preview}
+          account={page.account}
+          onAccount={() => actions.setView("settings")}
+          onMinimize={() => void client.minimize()}
+          onClose={() => void client.close()}
+        />
+        <div className="frame-middle">
+          <Rail
+            view={page.view}
+            account={page.account}
+            signingIn={page.signingIn}
+            onView={actions.setView}
+            onDiscord={() => open(links.discord)}
+            onSignIn={actions.signIn}
+          />
+          <main className="main-area">
+            <div className="view-slot">
+              <ViewArea key={page.view} view={page.view} />
+            </div>
+            <PlayBar
+              launch={page.launch}
+              servers={page.servers}
+              playServer={playServer}
+              context={context}
+              onChooseServer={(id) => actions.save({ ...settings, server: id })}
+              onChooseEts2={() => actions.save({ ...settings, game: "ets2" })}
+              onAction={act}
+              onOpenLogs={() => void client.openLogs()}
+            />
+          </main>
+        </div>
+        <Footer
+          connected={page.serversEverLoaded}
+          version={client.version}
+          onWebsite={() => open(links.home)}
+          onSupport={() => open(links.help)}
+        />
+        <Tooltips />
+      </div>
+    </TextsProvider>
+  );
+}

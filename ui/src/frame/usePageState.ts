@@ -1,0 +1,164 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { reportError } from "../client/errorLog";
+import type { Account, GameEvent, GameInfo, LaunchState, LauncherClient, NewsItem, Server, Settings } from "../client/types";
+import { viewFromFragment, type ViewId } from "./views";
+
+export const refreshMs = 30_000;
+
+export interface PageState {
+  view: ViewId;
+  settings: Settings | null;
+  launch: LaunchState;
+  servers: Server[] | null;
+  news: NewsItem[] | null;
+  events: GameEvent[] | null;
+  game: GameInfo | null;
+  account: Account | null;
+  accountLoaded: boolean;
+  signingIn: boolean;
+  // The servers have answered at least once (the footer's connection dot).
+  serversEverLoaded: boolean;
+}
+
+export interface PageActions {
+  setView(view: ViewId): void;
+  save(settings: Settings): void;
+  signIn(): void;
+  signOut(): void;
+  play(): void;
+  chooseGameFolder(): void;
+  setGame(game: GameInfo): void;
+}
+
+// The play server Play joins: the one joined three times in a row, else the feed's first
+// open server.
+export function automaticServer(servers: Server[], joins: unknown): string | null {
+  const open = servers.filter((server) => !server.planned);
+  if (open.length === 0) return null;
+  if (
+    Array.isArray(joins) &&
+    joins.length === 3 &&
+    joins.every((id) => id === joins[0]) &&
+    open.some((server) => server.id === joins[0])
+  ) {
+    return joins[0] as string;
+  }
+  return open[0]!.id;
+}
+
+export function usePageState(client: LauncherClient): [PageState, PageActions] {
+  const [view, setView] = useState<ViewId>(() => viewFromFragment(window.location.hash));
+  const [settings, setSettings] = useState<Settings | null>(null);
+  const [launch, setLaunch] = useState<LaunchState>({ phase: "checking" });
+  const [servers, setServers] = useState<Server[] | null>(null);
+  const [news, setNews] = useState<NewsItem[] | null>(null);
+  const [events, setEvents] = useState<GameEvent[] | null>(null);
+  const [game, setGame] = useState<GameInfo | null>(null);
+  const [account, setAccount] = useState<Account | null>(null);
+  const [accountLoaded, setAccountLoaded] = useState(false);
+  const [signingIn, setSigningIn] = useState(false);
+  const serverChosen = useRef(false);
+  const settingsRef = useRef<Settings | null>(null);
+  settingsRef.current = settings;
+
+  useEffect(() => {
+    const logged = (error: unknown) => reportError("promise", error);
+    let stopped = false;
+    let timer: ReturnType<typeof setInterval> | undefined;
+    let unsubscribe = () => {};
+    // Everything else waits for the settings: they carry the feed's language and the chosen
+    // game folder, which the first feed request and the first check must already use.
+    client
+      .settings()
+      .then(setSettings, logged)
+      .finally(() => {
+        if (stopped) return;
+        client.servers().then(setServers, logged);
+        client.news().then(setNews, logged);
+        client.events().then(setEvents, logged);
+        client.game().then(setGame, logged);
+        client
+          .account()
+          .then(setAccount, logged)
+          .finally(() => setAccountLoaded(true));
+
+        let tick = 0;
+        timer = setInterval(() => {
+          tick += 1;
+          client.servers().then(setServers, () => {});
+          if (tick % 2 === 0) {
+            client.news().then(setNews, () => {});
+            client.events().then(setEvents, () => {});
+          }
+        }, refreshMs);
+        unsubscribe = client.onLaunchState(setLaunch);
+      });
+    return () => {
+      stopped = true;
+      clearInterval(timer);
+      unsubscribe();
+    };
+  }, [client]);
+
+  const save = useCallback(
+    (next: Settings) => {
+      setSettings(next);
+      void client.saveSettings(next);
+    },
+    [client],
+  );
+
+  useEffect(() => {
+    if (serverChosen.current || !settings || !servers) return;
+    const chosen = automaticServer(servers, settings.joins);
+    if (chosen === null) return;
+    serverChosen.current = true;
+    if (chosen !== settings.server) save({ ...settings, server: chosen });
+  }, [settings, servers, save]);
+
+  const signIn = useCallback(() => {
+    setSigningIn(true);
+    client
+      .signIn()
+      .then(setAccount, () => {})
+      .finally(() => setSigningIn(false));
+  }, [client]);
+
+  const signOut = useCallback(() => {
+    void client.signOut().then(() => setAccount(null));
+  }, [client]);
+
+  const play = useCallback(() => {
+    const current = settingsRef.current;
+    if (!current) return;
+    const joins = Array.isArray(current.joins) ? current.joins : [];
+    save({ ...current, joins: [...joins, current.server].slice(-3) });
+    void client.play(current.server).then((answer) => {
+      if (answer === "sign_in") setAccount(null);
+    });
+  }, [client, save]);
+
+  const chooseGameFolder = useCallback(() => {
+    void client.chooseGameFolder().then((record) => {
+      setGame(record);
+      // The client stored the new folder in the settings; take them back so that the next
+      // save does not write the old folder again.
+      void client.settings().then(setSettings);
+    });
+  }, [client]);
+
+  const state: PageState = {
+    view,
+    settings,
+    launch,
+    servers,
+    news,
+    events,
+    game,
+    account,
+    accountLoaded,
+    signingIn,
+    serversEverLoaded: servers !== null,
+  };
+  return [state, { setView, save, signIn, signOut, play, chooseGameFolder, setGame }];
+}
