@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import type { LauncherClient } from "../client/types";
 import { links } from "../texts/links";
-import { TextsProvider, useTexts } from "../texts/TextContext";
+import { TextsProvider } from "../texts/TextContext";
 import { Footer } from "./Footer";
 import type { ButtonAction } from "./mainButton";
 import { PlayBar } from "./PlayBar";
@@ -10,19 +10,9 @@ import { TitleBar } from "./TitleBar";
 import { Tooltips } from "./Tooltips";
 import { useDarkTheme } from "./useDarkTheme";
 import { usePageState } from "./usePageState";
-import { views, type ViewId } from "./views";
+import { CrashDialog } from "../crash/CrashDialog";
+import { ViewArea } from "../views/ViewArea";
 import "./Frame.css";
-
-// The main area's content until the views themselves arrive: the view's title.
-function ViewArea({ view }: { view: ViewId }) {
-  const { t } = useTexts();
-  const entry = views.find((v) => v.id === view)!;
-  return (
-    <div className="view rise" data-view={view}>
-      <h1 className="view-title">{view === "companies" ? "VTC" : t(entry.label)}</h1>
-    </div>
-  );
-}
 
 export function Frame({ client }: { client: LauncherClient }) {
   const [page, actions] = usePageState(client);
@@ -82,7 +72,14 @@ export function Frame({ client }: { client: LauncherClient }) {
           />
           <main className="main-area">
             <div className="view-slot">
-              <ViewArea key={page.view} view={page.view} />
+              <ViewArea
+                key={page.view}
+                view={page.view}
+                client={client}
+                page={page}
+                settings={settings}
+                actions={actions}
+              />
             </div>
             <PlayBar
               launch={page.launch}
@@ -103,6 +100,7 @@ export function Frame({ client }: { client: LauncherClient }) {
           onSupport={() => open(links.help)}
         />
         <Tooltips />
+        <CrashDialog client={client} />
       </div>
     </TextsProvider>
   );
