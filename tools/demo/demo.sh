@@ -107,7 +107,7 @@ export FH_STAND_IN_GAME_SECONDS=4
 shots="$demo/screenshots"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   "$root/tests/support/with-keyring.sh" \
-  "$build/tests/e2e/fh-demo-drive" --shots "$shots" --ca-file "$build/site-state/ca.pem" &
+  "$build/tests/e2e/fh-demo-drive" --shots "$shots" &
 started+=($!)
 status=0
 wait "${started[-1]}" || status=$?
