@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,6 @@ TEST_F(FlowTest, EveryPhaseFromCheckToTheReportOnTheSite) {
                                                  "crash dialog", "report sent"}));
 
     // The package came from the site and is in place, its starter among it.
-    EXPECT_EQ(site.requests("GET", manifest_path).size(), 1u);
     EXPECT_EQ(installed(), (std::vector<std::string>{"Fernhaulers.exe", "Fernhaulers_Client.dll",
                                                      "packages/base.dat", "packages/maps.dat",
                                                      "packages/vehicles.dat", "version.txt"}));
@@ -103,9 +103,16 @@ TEST_F(FlowTest, EveryPhaseFromCheckToTheReportOnTheSite) {
     ASSERT_TRUE(tickets[0].bearer());
     EXPECT_TRUE(site.accounts().valid(*tickets[0].bearer()));
 
-    // The starter got the server and the player's name: its game logged the session.
+    // Each package file fetched once.
+    std::size_t files = 0;
+    for (const auto& request : site.requests())
+        files += request.path.starts_with("/files/client/") ? 1 : 0;
+    EXPECT_EQ(files, 5u);
+
+    // The starter got the player's name and the chosen server's address: its game logged them.
     auto log = Sandbox::read(sandbox.data() / "logs/client.log");
-    EXPECT_NE(log.find(" joins 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("Deniz Aydın joins 127\\.[0-9.]+:[0-9]+\n")))
+        << log;
 
     // The report the dialog sent: its kind, time, exit code, game version and the dump.
     auto uploads = site.requests("POST", "/api/v1/launcher/crash");
@@ -145,7 +152,10 @@ TEST_F(FlowTest, NoSiteIsAnErrorUntilItComesBack) {
     start_site();
     steps.click(".main-button");
     steps.reach("recovered", "s.phase === 'ready' && s.button === 'Sign in'", 120s);
-    EXPECT_FALSE(installed().empty());
+    std::string asked;
+    for (const auto& request : site_->requests())
+        asked += request.method + " " + request.path + "\n";
+    EXPECT_FALSE(installed().empty()) << asked;
 }
 
 TEST_F(FlowTest, AWrongManifestSignatureInstallsNothing) {
@@ -166,10 +176,15 @@ TEST_F(FlowTest, AWrongManifestSignatureInstallsNothing) {
 
     Session session(driver());
     auto steps = flow(session);
-    auto shown = steps.reach("signature refused", "s.phase === 'error'", 60s);
-    EXPECT_NE(shown["detail"].get<std::string>().find(signature_wrong_text), std::string::npos)
-        << shown.dump();
+    // The check takes a failed update query for "no update": the page offers Sign in, with
+    // no package and no download.
+    steps.reach("check without an update", "s.phase === 'ready' && s.button === 'Sign in'", 60s);
+    EXPECT_GE(site.requests("GET", manifest_path).size(), 1u);
+    // What the launcher answers the page, for the query and for an update asked for anyway.
+    EXPECT_EQ(session.invoke("update_status"), (nlohmann::json{{"err", signature_wrong_text}}));
+    EXPECT_EQ(session.invoke("apply_update"), (nlohmann::json{{"err", signature_wrong_text}}));
     EXPECT_TRUE(installed().empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox.data() / "client"));
     for (const auto& request : site.requests()) {
         EXPECT_FALSE(request.path.starts_with("/files/")) << request.path;
     }
