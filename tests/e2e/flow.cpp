@@ -30,14 +30,15 @@ constexpr const char* shown_script = R"js((() => {
   };
 })())js";
 
-// Lets the page's finite animations (a dialog fading in) end, so the screenshot shows what
-// stays; spinners and pulses run forever and are not waited for.
+// Lets the page's finite animations (a dialog fading in) end and two frames be drawn, so the
+// screenshot shows what stays; spinners and pulses run forever and are not waited for.
 constexpr const char* settled_script = R"js(Promise.race([
   Promise.all(document.getAnimations()
     .filter((a) => a.effect && a.effect.getComputedTiming().endTime !== Infinity)
     .map((a) => a.finished.catch(() => null))),
   new Promise((resolve) => setTimeout(resolve, 2000)),
-]).then(() => null))js";
+]).then(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(() => resolve(null))))))js";
 
 std::string file_name(int number, const std::string& phase) {
     std::string name = fmt::format("{:02}-", number);
