@@ -49,7 +49,8 @@ class FlowTest : public LauncherTest {
         };
         auto started = site::Site::start(options);
         if (!started)
-            throw std::runtime_error("the stand-in site did not start: " + started.error());
+            throw std::runtime_error("the stand-in site did not start: " + started.error() +
+                                     " (is a demo or another stand-in site running?)");
         site_ = std::move(*started);
         return *site_;
     }
@@ -75,6 +76,14 @@ class FlowTest : public LauncherTest {
         }
         std::sort(files.begin(), files.end());
         return files;
+    }
+
+    // What the site received, when a step went wrong.
+    void TearDown() override {
+        if (!HasFailure() || !site_) return;
+        std::printf("the site received:\n");
+        for (const auto& request : site_->requests())
+            std::printf("  %s %s\n", request.method.c_str(), request.path.c_str());
     }
 
     TestProcess steam_;
