@@ -249,11 +249,17 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
                   {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
     auto starter = sandbox.data() / "client/Fernhaulers.exe";
     ASSERT_TRUE(std::filesystem::exists(starter));
-    FILE* play = ::popen(("echo ticket | '" + starter.string() + "'").c_str(), "r");
+    // The installed starter runs: its stand-in game ends at once.
+    FILE* play = ::popen(("echo ticket | FH_STAND_IN_GAME_SECONDS=0 '" + starter.string() +
+                          "' --server 127.0.0.1:27015 --name Tester --ticket-stdin")
+                             .c_str(),
+                         "r");
     ASSERT_NE(play, nullptr);
-    char line[64] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, play), nullptr);
-    EXPECT_STREQ(line, "ok\n");
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, play) != nullptr)
+        said += buffer;
+    EXPECT_TRUE(said.ends_with("\nok\n")) << said;
     EXPECT_EQ(::pclose(play), 0);
 }
 
