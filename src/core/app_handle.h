@@ -31,7 +31,7 @@ class AppHandle {
     // The window with this label, or null when there is none; it lives as long as the handle.
     virtual Window* find_window(std::string_view label) = 0;
     // Delivers an event to every window; events reach the page in the order they were sent.
-    virtual void send_event(std::string_view name, const nlohmann::json& payload) = 0;
+    virtual void send_event(std::string_view name, const nlohmann::ordered_json& payload) = 0;
     // Opens a URL in the system's browser; fails with the shell's description.
     virtual Result<void> open_url(const std::string& url) = 0;
     // Ends the application with this exit code.

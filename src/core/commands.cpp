@@ -115,7 +115,7 @@ const Command commands[] = {
      [](const Context& c, const Arguments&) -> Answer {
          auto status = update_status(c.config);
          if (!status) return fail(status.error());
-         return *status ? to_json(**status) : nlohmann::json(nullptr);
+         return *status ? to_json(**status) : nlohmann::ordered_json(nullptr);
      }},
     {"apply_update", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer {

@@ -1,6 +1,5 @@
 #include "crashes/answer.h"
 
-#include <system_error>
 
 #include "core/data_folder.h"
 #include "crashes/handled_dumps.h"
@@ -28,7 +27,7 @@ std::optional<std::string> game_version(const std::optional<std::string>& game_f
 }  // namespace
 
 void mark_answered(const std::filesystem::path& folder, const CrashRecord& record) {
-    if (record.name.size() > 6 && record.name.starts_with(report_prefix)) {
+    if (record.name.starts_with(report_prefix)) {
         auto report = read_object(folder / record.name).value_or(nlohmann::json::object());
         delete_report(folder, record.name, report);
     }

@@ -92,7 +92,7 @@ void end_sessions(const std::filesystem::path& folder) {
     for (auto& name : list_names(folder)) {
         if (!name.ends_with(json_ending)) continue;
         std::optional<std::uint64_t> number;
-        bool is_session = name.starts_with(session_prefix) && name.size() > 12;
+        bool is_session = name.starts_with(session_prefix);
         if (is_session) {
             number = session_number(name, session_prefix);
         } else if (name.starts_with(report_prefix)) {
@@ -135,7 +135,7 @@ std::int64_t now_seconds() {
 std::vector<CrashRecord> scan_crashes() {
     auto folder = crashes_folder();
     if (!folder) return {};
-    // Sessions of a running game must not be judged: their processes may be between lives.
+    // A running game's sessions are judged only once it has closed.
     if (!find_game_process()) end_sessions(*folder);
 
     auto handled_list = load_handled_dumps();

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "core/data_folder.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "game/client_package.h"
+#include "updates/client_package.h"
 
 namespace fh::crashes {
 
@@ -30,9 +30,8 @@ std::string attachment_text(const std::filesystem::path& folder,
 }  // namespace
 
 std::string installed_client_version() {
-    if (auto folder = data_folder()) {
-        if (auto text =
-                read_file(*folder / client_package::client_folder / client_package::version_file))
+    if (auto folder = client_folder()) {
+        if (auto text = read_file(*folder / client_package::version_file))
             return std::string(trim_white_space(*text));
     }
     return "local";

@@ -67,7 +67,7 @@ void clean_packages(const std::filesystem::path& folder, const std::set<std::str
 
 }  // namespace
 
-nlohmann::json to_json(const UpdateStatus& status) {
+nlohmann::ordered_json to_json(const UpdateStatus& status) {
     return {{"version", status.version},
             {"needed", status.needed},
             {"launcher", status.launcher},

@@ -21,7 +21,7 @@ struct UpdateStatus {
     std::uint64_t bytes = 0;
 };
 
-nlohmann::json to_json(const UpdateStatus& status);
+nlohmann::ordered_json to_json(const UpdateStatus& status);
 
 // The folder "client" in the data folder, or nothing when the data folder cannot be named.
 std::optional<std::filesystem::path> client_folder();

@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "support/run_cli.h"
 #include "support/sandbox.h"
 
 namespace fh {
 namespace {
 
-struct Run {
-    int code;
-    std::string out;
-};
-
-// Runs the command-line tool with a shell-quoted argument string; stderr is dropped.
-Run cli(const std::string& arguments) {
-    auto command =
-        std::string(FH_BINARY_DIR) + "/tools/cli/fernhaulers-cli " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+// Standard error is dropped: usage messages are for people.
+test::CliRun cli(const std::string& arguments) {
+    return test::run_cli_status(arguments + " 2>/dev/null");
 }
 
 TEST(Cli, AnswersOkOrErrWithExitCodes) {

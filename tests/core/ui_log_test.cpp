@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -19,7 +19,13 @@ std::filesystem::path log_file(const test::Sandbox& sandbox) {
 TEST(UiLog, EntryFormat) {
     test::Sandbox sandbox;
     test::FakeApp app;
-    auto before = std::time(nullptr);
+    // The same clock as the log: time() may lag it by a tick and so by a whole second.
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    auto before = now();
     ASSERT_TRUE(test::call(app, "log_ui_error", {{"message", "TypeError: x\n    at f (a.js:1)"}}));
     ASSERT_TRUE(test::call(app, "log_ui_error", {{"message", "second"}}));
     auto text = test::Sandbox::read(log_file(sandbox));
@@ -31,7 +37,7 @@ TEST(UiLog, EntryFormat) {
         << text;
     auto stamp = std::stoll(m[1]);
     EXPECT_GE(stamp, before);
-    EXPECT_LE(stamp, std::time(nullptr));
+    EXPECT_LE(stamp, now());
 }
 
 TEST(UiLog, CutsToCharactersNotBytes) {

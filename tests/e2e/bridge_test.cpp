@@ -32,6 +32,20 @@ TEST_F(Bridge, CommandsRoundTrip) {
     EXPECT_NE(mistyped["err"].get<std::string>().find("save_settings"), std::string::npos);
 }
 
+// Asynchronous commands answer from the pool's threads; every answer still reaches its call.
+TEST_F(Bridge, AsynchronousAnswersReachTheirCalls) {
+    Session session(driver());
+    auto answer = session.run(R"js(Promise.all(["en", "tr", "en", "tr", "en"].map((lang) =>
+        window.__FERNHAULERS__.invoke("feed", { lang }).then(
+          (value) => typeof value === "object" && value !== null ? "answer" : "odd answer",
+          (error) => typeof error === "string" && error.length > 0 ? "failure" : "odd failure"))))js");
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    ASSERT_EQ(answer["ok"].size(), 5u);
+    for (const auto& one : answer["ok"])
+        EXPECT_TRUE(one == "answer" || one == "failure") << answer.dump();
+    EXPECT_EQ(session.invoke("feed", {{"lang", 5}})["err"].is_string(), true);
+}
+
 TEST_F(Bridge, AFailureRejectsWithTheCommandsText) {
     sandbox.set_env("XDG_DATA_HOME", std::nullopt);
     sandbox.set_env("HOME", std::nullopt);

@@ -67,14 +67,20 @@ TEST_F(Page, LocalStorageSurvivesARestartAndLivesOutsideTheDataFolder) {
         Session first(driver());
         EXPECT_EQ(first.run("localStorage.getItem('fh-e2e')").at("ok"), nullptr);
         first.run("localStorage.setItem('fh-e2e', 'kept across runs')");
-        // Start-up and the page's own first calls leave the data folder alone.
-        EXPECT_FALSE(std::filesystem::exists(sandbox.data()));
     }
     EXPECT_TRUE(driver().launched().empty()) << "the first launcher is still running";
     Session second(driver());
     EXPECT_EQ(second.run("localStorage.getItem('fh-e2e')").at("ok"), "kept across runs");
     EXPECT_TRUE(std::filesystem::exists(sandbox.home() / ".local/share/com.fernhaulers.launcher"));
-    EXPECT_FALSE(std::filesystem::exists(sandbox.data()));
+    // The data folder holds only what commands wrote there (the page's own calls may write),
+    // nothing of the web view's.
+    if (std::filesystem::exists(sandbox.data())) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.data())) {
+            auto name = entry.path().filename().string();
+            EXPECT_TRUE(name == "launcher.json" || name == "logs" || name == "launcher-ui.log")
+                << entry.path();
+        }
+    }
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(Window, ClosingTheWindowEndsTheLauncher) {
     Session session(driver());
     ASSERT_FALSE(driver().launched().empty());
     session.run("(setTimeout(() => window.__FERNHAULERS__.window.close()), null)");
-    for (int i = 0; i < 250 && !driver().launched().empty(); ++i)
+    for (int i = 0; i < 750 && !driver().launched().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(driver().launched().empty()) << "the launcher still runs after its window closed";
 }

@@ -8,6 +8,7 @@
 
 #include "game/steam_fixture.h"
 #include "support/pe_fixture.h"
+#include "support/run_cli.h"
 #include "support/sandbox.h"
 #include "support/test_process.h"
 #include "support/test_site.h"
@@ -15,17 +16,7 @@
 namespace fh {
 namespace {
 
-std::string run_cli(const std::string& arguments) {
-    auto command = std::string(FH_BINARY_DIR) + "/tools/cli/fernhaulers-cli " + arguments;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    std::string output;
-    char buffer[4096];
-    while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    ::pclose(pipe);
-    return output;
-}
+using test::run_cli;
 
 TEST(GameCli, RecordAndSteamState) {
     test::Sandbox sandbox;

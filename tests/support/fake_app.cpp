@@ -19,7 +19,7 @@ Window* FakeApp::find_window(std::string_view label) {
     return has_window && label == main_window_label ? &window : nullptr;
 }
 
-void FakeApp::send_event(std::string_view name, const nlohmann::json& payload) {
+void FakeApp::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
     std::lock_guard lock(mutex_);
     events_.push_back({std::string(name), payload});
     changed_.notify_all();

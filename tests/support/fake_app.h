@@ -16,7 +16,7 @@ class FakeApp final : public AppHandle {
   public:
     struct Event {
         std::string name;
-        nlohmann::json payload;
+        nlohmann::ordered_json payload;
     };
 
     class FakeWindow final : public Window {
@@ -37,7 +37,7 @@ class FakeApp final : public AppHandle {
     };
 
     Window* find_window(std::string_view label) override;
-    void send_event(std::string_view name, const nlohmann::json& payload) override;
+    void send_event(std::string_view name, const nlohmann::ordered_json& payload) override;
     Result<void> open_url(const std::string& url) override;
     void exit(int code) override;
     // Keeps the watch without running it; a test runs the watch loop itself with short timings.

@@ -72,7 +72,7 @@ struct PackageCase {
     }
 };
 
-nlohmann::json status_json(const std::string& version, bool needed, bool launcher,
+nlohmann::ordered_json status_json(const std::string& version, bool needed, bool launcher,
                            std::uint64_t bytes) {
     return {{"version", version}, {"needed", needed}, {"launcher", launcher}, {"bytes", bytes}};
 }

@@ -135,10 +135,10 @@ TEST(SelfUpdate, NewerLauncherHandsOverToTheInstaller) {
     LauncherRelease c("0.1.15");
     test::FakeApp app;
     EXPECT_EQ(test::call(app, "update_status", {}, c.release.config()),
-              Answer(nlohmann::json{{"version", "2.0.1"},
-                                    {"needed", true},
-                                    {"launcher", true},
-                                    {"bytes", c.installer.size}}));
+              Answer(nlohmann::ordered_json{{"version", "2.0.1"},
+                                            {"needed", true},
+                                            {"launcher", true},
+                                            {"bytes", c.installer.size}}));
     auto replaced = c.replace(app);
     ASSERT_TRUE(replaced) << replaced.error();
     EXPECT_TRUE(*replaced);
@@ -249,17 +249,14 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
                   {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
     auto starter = sandbox.data() / "client/Fernhaulers.exe";
     ASSERT_TRUE(std::filesystem::exists(starter));
-    // The installed starter runs: its stand-in game ends at once.
     FILE* play = ::popen(("echo ticket | FH_STAND_IN_GAME_SECONDS=0 '" + starter.string() +
-                          "' --server 127.0.0.1:27015 --name Tester --ticket-stdin")
+                          "' --server 127.0.0.1:27015 --name Ada --ticket-stdin")
                              .c_str(),
                          "r");
     ASSERT_NE(play, nullptr);
-    std::string said;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, play) != nullptr)
-        said += buffer;
-    EXPECT_TRUE(said.ends_with("\nok\n")) << said;
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, play), nullptr);
+    EXPECT_STREQ(line, "ok\n");
     EXPECT_EQ(::pclose(play), 0);
 }
 

@@ -49,7 +49,7 @@ class CliApp final : public fh::AppHandle {
   public:
     fh::Window* find_window(std::string_view) override { return nullptr; }
 
-    void send_event(std::string_view name, const nlohmann::json& payload) override {
+    void send_event(std::string_view name, const nlohmann::ordered_json& payload) override {
         print_line("event " + std::string(name) + " " + dump(payload));
     }
 

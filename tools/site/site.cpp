@@ -203,12 +203,11 @@ Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     server.set_keep_alive_timeout(1);
     // A head and body written apart must not wait on delayed acknowledgements (40 ms each).
     server.set_tcp_nodelay(true);
-    // The library's default adds SO_REUSEPORT, which lets a second site listen on a port one
-    // already serves, each then getting some of the connections. Only restarting on a port
-    // still in TIME_WAIT is allowed.
-    server.set_socket_options([](socket_t socket) {
+    // The library's default also sets SO_REUSEPORT, which lets a second site share a port that
+    // is taken and answer half its requests with another CA; a taken port must fail instead.
+    server.set_socket_options([](socket_t sock) {
         int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server.set_read_timeout(std::chrono::seconds(5));
     server.set_write_timeout(std::chrono::seconds(30));

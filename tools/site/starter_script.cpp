@@ -12,7 +12,8 @@ std::string starter_script() {
 # named eurotrucks2.exe, prints "ok" and exits. The stand-in game keeps a session file in the
 # crashes folder while it runs, as the multiplayer client does.
 #
-#   FH_STAND_IN_GAME_SECONDS  how long the stand-in game runs (default 20; fractions allowed)
+#   FH_STAND_IN_GAME_SECONDS  how long the stand-in game runs (default 20; fractions allowed;
+#                             0 starts no game at all)
 #   FH_STAND_IN_CRASH=1       the game "crashes" when it ends: it leaves a memory dump and a
 #                             report naming it in the crashes folder
 set -u
@@ -49,6 +50,10 @@ IFS= read -r ticket || true
 seconds=${FH_STAND_IN_GAME_SECONDS:-20}
 case $seconds in '' | *[!0-9.]*) seconds=20 ;; esac
 crash=${FH_STAND_IN_CRASH:-0}
+if [ "$seconds" = 0 ]; then
+    echo ok
+    exit 0
+fi
 
 data_home=${XDG_DATA_HOME:-}
 case $data_home in /*) ;; *) data_home=$HOME/.local/share ;; esac

@@ -184,7 +184,12 @@ function hostScript(scenario) {
     ping: 31, pending_crash: null, apply_update: "hold",
     ...scenario.answers,
   };
-  return { answers, failures: scenario.failures ?? {}, failedVersion: scenario.failedVersion ?? null };
+  return {
+    answers,
+    failures: scenario.failures ?? {},
+    failedVersion: scenario.failedVersion ?? null,
+    pickedFolder: scenario.pickedFolder ?? null,
+  };
 }
 
 function injectHost(script) {
@@ -195,6 +200,8 @@ function injectHost(script) {
     invoke(command, args) {
       window.__hostCalls.push([command, args]);
       if (command in script.failures) return Promise.reject(script.failures[command]);
+      // The host keeps what the page saves, as launcher.json does.
+      if (command === "save_settings") script.answers.load_settings = args.json;
       const answer = script.answers[command];
       if (answer === "hold") return new Promise(() => {});
       return Promise.resolve(answer === undefined ? null : JSON.parse(JSON.stringify(answer)));
@@ -203,7 +210,7 @@ function injectHost(script) {
     window: { minimize: async () => {}, close: async () => {}, startDragging: async () => {}, toggleMaximize: async () => {} },
     // Discord is not on the web site, so the launcher refuses to open it.
     openUrl: () => Promise.reject("The address is not allowed."),
-    pickFolder: async () => null,
+    pickFolder: async () => script.pickedFolder ?? null,
   };
 }
 
@@ -243,6 +250,43 @@ describe("hosted page", () => {
     await page.waitForFunction(() => window.__hostCalls.some(([c]) => c === "log_ui_error"));
     const logged = await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "log_ui_error").map(([, a]) => a));
     assert.deepEqual(logged, [{ message: "promise: The address is not allowed." }]);
+    await page.close();
+  });
+
+  it("keeps a chosen game folder through later saves", async () => {
+    const page = await browser.context.newPage();
+    const missing = { game: { id: "ets2", found: false, path: null, version: null } };
+    await page.addInitScript(injectHost, hostScript({ answers: missing, pickedFolder: "/mnt/picked" }));
+    await page.goto(site.url);
+    await mainButton(page).and(page.locator('[data-phase="gameMissing"]')).click();
+    await page.waitForFunction(() => window.__hostCalls.filter(([c]) => c === "load_settings").length >= 3);
+    await page.locator(".picker-button").click();
+    await page.getByRole("option", { name: /Europe #1/ }).click();
+    const saves = await page.evaluate(() =>
+      window.__hostCalls.filter(([c]) => c === "save_settings").map(([, a]) => JSON.parse(a.json)),
+    );
+    assert.equal(saves.at(-1).gamePath, "/mnt/picked");
+    const games = await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "game").map(([, a]) => a.path));
+    assert.equal(games.at(-1), "/mnt/picked");
+    await page.close();
+  });
+
+  it("offers Play without action while the play server is down", async () => {
+    const page = await browser.context.newPage();
+    const script = hostScript({});
+    script.answers.feed.servers[0].online = false;
+    await page.addInitScript(injectHost, script);
+    await page.goto(site.url);
+    await page.locator('.main-button[data-phase="ready"]').waitFor();
+    assert.equal(await mainButton(page).textContent(), "Play");
+    assert.match(await mainButton(page).getAttribute("class"), /look-primaryOff/);
+    assert.equal(await page.locator(".status-headline").textContent(), "Offline");
+    assert.equal(await page.locator(".status-detail").textContent(), "Choose a server");
+    // The button says it is disabled; a forced press still must not start anything.
+    await mainButton(page).click({ force: true });
+    await page.waitForTimeout(100);
+    assert.equal(await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "play").length), 0);
+    assert.equal(await phase(page), "ready");
     await page.close();
   });
 

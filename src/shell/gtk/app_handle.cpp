@@ -16,7 +16,7 @@ Window* GtkApp::find_window(std::string_view label) {
     return label == main_window_label ? &handle_ : nullptr;
 }
 
-void GtkApp::send_event(std::string_view name, const nlohmann::json& payload) {
+void GtkApp::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
     post_to_window_thread(
         [this, script = Bridge::emit_script(name, payload)] { window_.evaluate(script); });
 }

@@ -15,7 +15,7 @@ class GtkApp final : public AppHandle {
     GtkApp(MainWindow& window, const Config& config);
 
     Window* find_window(std::string_view label) override;
-    void send_event(std::string_view name, const nlohmann::json& payload) override;
+    void send_event(std::string_view name, const nlohmann::ordered_json& payload) override;
     Result<void> open_url(const std::string& url) override;
     void exit(int code) override;
 

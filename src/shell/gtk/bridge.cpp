@@ -12,11 +12,11 @@ namespace {
 
 constexpr const char* handler_name = "fernhaulers";
 
-std::string dump(const nlohmann::json& value) {
+std::string dump(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string text_field(const nlohmann::json& message, const char* key) {
+std::string text_field(const nlohmann::ordered_json& message, const char* key) {
     auto it = message.find(key);
     return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -35,7 +35,7 @@ void Bridge::attach(WebKitUserContentManager* content) {
     webkit_user_script_unref(script);
 }
 
-std::string Bridge::emit_script(std::string_view event, const nlohmann::json& payload) {
+std::string Bridge::emit_script(std::string_view event, const nlohmann::ordered_json& payload) {
     return fmt::format("window.__FERNHAULERS_HOST__.emit({},{});", dump(std::string(event)),
                        dump(payload));
 }
@@ -44,12 +44,13 @@ void Bridge::received(WebKitUserContentManager*, WebKitJavascriptResult* result,
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     char* text = jsc_value_to_string(value);
-    auto message = nlohmann::json::parse(text, nullptr, false);
+    // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote them.
+    auto message = nlohmann::ordered_json::parse(text, nullptr, false);
     g_free(text);
     if (message.is_object()) static_cast<Bridge*>(self)->handle(message);
 }
 
-void Bridge::handle(const nlohmann::json& message) {
+void Bridge::handle(const nlohmann::ordered_json& message) {
     std::string id = text_field(message, "id");
     if (id.empty()) return;
     std::string kind = text_field(message, "kind");
@@ -58,7 +59,7 @@ void Bridge::handle(const nlohmann::json& message) {
     } else if (kind == "emit") {
         auto payload = message.find("payload");
         context_.app.send_event(text_field(message, "event"),
-                                payload == message.end() ? nlohmann::json() : *payload);
+                                payload == message.end() ? nlohmann::ordered_json() : *payload);
         answer(id, nullptr);
     } else if (kind == "window") {
         window_operation(id, text_field(message, "op"));
@@ -72,11 +73,11 @@ void Bridge::handle(const nlohmann::json& message) {
     }
 }
 
-void Bridge::invoke(const std::string& id, const nlohmann::json& message) {
+void Bridge::invoke(const std::string& id, const nlohmann::ordered_json& message) {
     std::string command = text_field(message, "command");
     auto args = message.find("args");
     nlohmann::json arguments = nlohmann::json::object();
-    if (args != message.end() && !args->is_null()) arguments = *args;
+    if (args != message.end() && !args->is_null()) arguments = nlohmann::json(*args);
     bool known = handle_command(context_, command, arguments,
                                 [this, id](Answer result) { answer(id, result); });
     if (!known) answer(id, fail(fmt::format("command {} not found", command)));
@@ -98,16 +99,17 @@ void Bridge::window_operation(const std::string& id, const std::string& op) {
     answer(id, nullptr);
 }
 
-void Bridge::pick_folder(const std::string& id, const nlohmann::json& message) {
+void Bridge::pick_folder(const std::string& id, const nlohmann::ordered_json& message) {
     auto directory = message.find("directory");
     if (directory == message.end() || *directory != true) {
         answer(id, fail("Only folders can be picked."));
         return;
     }
-    pick_folder_async(window_.gtk_window(), text_field(message, "title"),
-                      [this, id](std::optional<std::string> path) {
-                          answer(id, path ? nlohmann::json(*path) : nlohmann::json(nullptr));
-                      });
+    pick_folder_async(
+        window_.gtk_window(), text_field(message, "title"),
+        [this, id](std::optional<std::string> path) {
+            answer(id, path ? nlohmann::ordered_json(*path) : nlohmann::ordered_json(nullptr));
+        });
 }
 
 void Bridge::answer(const std::string& id, const Answer& result) {

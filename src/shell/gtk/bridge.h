@@ -23,14 +23,14 @@ class Bridge {
     void attach(WebKitUserContentManager* content);
 
     // The script that delivers an event to the page's listeners.
-    static std::string emit_script(std::string_view event, const nlohmann::json& payload);
+    static std::string emit_script(std::string_view event, const nlohmann::ordered_json& payload);
 
   private:
     static void received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    void handle(const nlohmann::json& message);
-    void invoke(const std::string& id, const nlohmann::json& message);
+    void handle(const nlohmann::ordered_json& message);
+    void invoke(const std::string& id, const nlohmann::ordered_json& message);
     void window_operation(const std::string& id, const std::string& op);
-    void pick_folder(const std::string& id, const nlohmann::json& message);
+    void pick_folder(const std::string& id, const nlohmann::ordered_json& message);
     // Answers a call; from any thread.
     void answer(const std::string& id, const Answer& answer);
 

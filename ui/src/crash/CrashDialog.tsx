@@ -50,7 +50,7 @@ function CrashCard({ client, crash, onClosed }: { client: LauncherClient; crash:
 
   return (
     <div
-      className={`crash-card${thanks ? " crash-thanks" : ""}`}
+      className={`crash-dialog-card${thanks ? " crash-dialog-thanks" : ""}`}
       ref={card}
       role="dialog"
       aria-modal="true"
@@ -59,7 +59,7 @@ function CrashCard({ client, crash, onClosed }: { client: LauncherClient; crash:
     >
       {thanks ? (
         <>
-          <span className="crash-thanks-icon" aria-hidden="true">
+          <span className="crash-dialog-thanks-icon" aria-hidden="true">
             <CircleCheck size={24} />
           </span>
           <h2 id={titleId} className="crash-title">

@@ -10,7 +10,8 @@ export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean
     if (!active || !root) return;
     const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const items = () => [...root.querySelectorAll<HTMLElement>(focusable)];
-    if (!root.contains(document.activeElement)) (items()[0] ?? root).focus();
+    // The dialog itself takes focus first, so that a screen reader announces its title.
+    if (!root.contains(document.activeElement)) root.focus();
 
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") {

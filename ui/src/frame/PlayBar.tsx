@@ -39,13 +39,21 @@ export interface PlayBarProps {
   onOpenLogs(): void;
 }
 
+const busyLabels = {
+  checking: "Checking…",
+  verifying: "Verifying",
+  launching: "Starting the game",
+} as const;
+
 function ProgressLine({ launch }: { launch: LaunchState }) {
+  const { t } = useTexts();
   if (launch.phase === "downloading") {
     const value = percent(launch.done, launch.total);
     return (
       <div
         className="progress-line"
         role="progressbar"
+        aria-label={t("Downloading")}
         aria-valuemin={0}
         aria-valuemax={100}
         aria-valuenow={value}
@@ -56,7 +64,12 @@ function ProgressLine({ launch }: { launch: LaunchState }) {
   }
   if (launch.phase === "checking" || launch.phase === "verifying" || launch.phase === "launching") {
     return (
-      <div className="progress-line" role="progressbar" aria-busy="true">
+      <div
+        className="progress-line"
+        role="progressbar"
+        aria-busy="true"
+        aria-label={t(busyLabels[launch.phase])}
+      >
         <span className="progress-slide" />
       </div>
     );

@@ -28,7 +28,7 @@ export function Settings(props: ViewProps) {
   const Panel = panels[section];
   const account = page.account;
   return (
-    <div className="view settings-view">
+    <div className="view-page settings-view">
       <SectionHeader eyebrow={t("Configuration")} title={t("Settings")} />
       <div className="settings-layout">
         <nav className="settings-nav rise-1" aria-label={t("Settings")}>

@@ -90,7 +90,7 @@ export function Events({ client, page }: ViewProps) {
 
   if (events && events.length === 0) {
     return (
-      <div className="view">
+      <div className="view-page">
         {header}
         <EmptyCard
           icon={CalendarDays}
@@ -102,7 +102,7 @@ export function Events({ client, page }: ViewProps) {
   }
 
   return (
-    <div className="view events-view">
+    <div className="view-page events-view">
       {header}
       <div className="events-layout">
         <div className="events-list rise-1">

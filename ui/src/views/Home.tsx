@@ -42,7 +42,7 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
           <span className="live-dot pulse" aria-hidden="true" />
           {t("Live")}
         </span>
-        <button type="button" className="text-link" onClick={onServers}>
+        <button type="button" className="view-link" onClick={onServers}>
           {t("Servers")}
           <ArrowRight size={14} aria-hidden="true" />
         </button>
@@ -110,7 +110,7 @@ function LatestPost({ news, onOpen, onAll }: { news: NewsItem[] | null; onOpen(u
             {t("Read on the website")}
             <ArrowUpRight size={14} aria-hidden="true" />
           </Button>
-          <button type="button" className="text-link on-picture" onClick={onAll}>
+          <button type="button" className="view-link on-picture" onClick={onAll}>
             {t("All news")}
           </button>
         </div>
@@ -160,7 +160,7 @@ export function Home({ client, page, settings, actions }: ViewProps) {
   const playServer = playServerOf(page, settings);
   const open = (url: string) => void client.openExternal(url);
   return (
-    <div className="view home-view">
+    <div className="view-page home-view">
       <section className="home-banner rise">
         <div className="home-banner-fade" aria-hidden="true" />
         <div className="home-banner-text">

@@ -44,7 +44,7 @@ export function News({ client, page }: ViewProps) {
 
   if (!page.news) {
     return (
-      <div className="view">
+      <div className="view-page">
         {header}
         <div className="news-layout">
           <Placeholder className="news-main" height={250} />
@@ -56,7 +56,7 @@ export function News({ client, page }: ViewProps) {
   const { featured, news, side } = newsColumns(page.news);
   if (!featured) {
     return (
-      <div className="view">
+      <div className="view-page">
         {header}
         <EmptyCard icon={Newspaper} title={t("No news yet")} line={t("News and release notes from the website show here.")} />
       </div>
@@ -64,7 +64,7 @@ export function News({ client, page }: ViewProps) {
   }
 
   return (
-    <div className="view news-view">
+    <div className="view-page news-view">
       {header}
       <div className="news-layout">
         <div className="news-main">
@@ -106,7 +106,7 @@ export function News({ client, page }: ViewProps) {
         <aside className="panel news-side rise-2" aria-label={t("Releases and announcements")}>
           <div className="news-side-head">
             <span className="news-side-title">{t("Releases and announcements")}</span>
-            <button type="button" className="text-link" onClick={() => open(links.changelog)}>
+            <button type="button" className="view-link" onClick={() => open(links.changelog)}>
               {t("Changelog")}
             </button>
           </div>
@@ -130,7 +130,7 @@ export function News({ client, page }: ViewProps) {
           )}
           <div className="news-side-foot">
             <span className="dim">{t("Older posts are on the website.")}</span>
-            <button type="button" className="text-link" onClick={() => open(links.news)}>
+            <button type="button" className="view-link" onClick={() => open(links.news)}>
               {t("See all")}
             </button>
           </div>

@@ -197,7 +197,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
   const openMap = () => void client.openExternal(links.map);
 
   return (
-    <div className="view servers-view">
+    <div className="view-page servers-view">
       <SectionHeader eyebrow={t("Live")} title={t("Servers")} />
       <div className="servers-layout">
         <section className="servers-column rise-1" aria-label={t("Servers")}>
@@ -250,7 +250,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
               </span>{" "}
               {t("servers")}
             </span>
-            <button type="button" className="text-link" onClick={openMap}>
+            <button type="button" className="view-link" onClick={openMap}>
               <MapIcon size={14} aria-hidden="true" />
               {t("Live map")}
             </button>

@@ -21,7 +21,7 @@ const components: Record<ViewId, ComponentType<ViewProps>> = {
 export function ViewArea({ view, ...props }: ViewProps & { view: ViewId }) {
   const View = components[view];
   return (
-    <div className="view-host rise" data-view={view}>
+    <div className="view view-host rise" data-view={view}>
       <View {...props} />
     </div>
   );

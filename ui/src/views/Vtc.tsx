@@ -93,7 +93,7 @@ export function Vtc({ client, page, actions }: ViewProps) {
   const open = (url: string) => void client.openExternal(url);
   const company = page.account?.company ?? null;
   return (
-    <div className="view vtc-view">
+    <div className="view-page vtc-view">
       <SectionHeader
         eyebrow={t("Virtual companies")}
         title="VTC"
