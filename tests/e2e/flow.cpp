@@ -17,6 +17,8 @@ constexpr const char* shown_script = R"js((() => {
   const text = (selector) => { const e = q(selector); return e ? e.textContent.trim() : null; };
   const button = q(".main-button");
   const bar = q(".progress-line[aria-valuenow]");
+  const dialog = q("[role=dialog][aria-modal=true]");
+  const title = dialog && document.getElementById(dialog.getAttribute("aria-labelledby"));
   return {
     phase: button ? button.dataset.phase : null,
     button: text(".main-button span"),
@@ -24,9 +26,9 @@ constexpr const char* shown_script = R"js((() => {
     headline: text(".status-headline"),
     detail: text(".status-detail"),
     progress: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
-    crash: text(".crash-card .crash-title"),
-    send: text(".crash-foot button:last-child"),
-    alert: text(".crash-error"),
+    crash: title ? title.textContent.trim() : null,
+    send: text("[role=dialog] .crash-foot button:last-child"),
+    alert: text("[role=dialog] [role=alert]"),
   };
 })())js";
 
@@ -122,7 +124,7 @@ void Flow::crash_dialog() {
 }
 
 void Flow::send_report() {
-    click(".crash-foot button:last-child");
+    click("[role=dialog] .crash-foot button:last-child");
     reach("report sent", "s.crash === 'Thank you!'", 60s);
 }
 

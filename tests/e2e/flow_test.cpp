@@ -44,7 +44,7 @@ class FlowTest : public LauncherTest {
             .state = std::filesystem::path(FH_BINARY_DIR) / "site-state",
             .port = 47800,
             .auto_approve = 1s,
-            .file_trickle = 300ms,
+            .file_trickle = 1s,  // the download lasts long enough to be seen
             .manifest_delay = 1s,
         };
         auto started = site::Site::start(options);
