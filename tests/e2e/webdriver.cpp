@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sodium.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -170,6 +171,28 @@ nlohmann::json Session::run(const std::string& body, const nlohmann::json& args)
 
 nlohmann::json Session::invoke(const std::string& command, const nlohmann::json& args) {
     return run("window.__FERNHAULERS__.invoke(args[0], args[1])", {command, args});
+}
+
+void Session::click(const std::string& selector) {
+    auto element = driver_.request("POST", "/session/" + id_ + "/element",
+                                   {{"using", "css selector"}, {"value", selector}});
+    // An element reference is an object with one member under the standard's fixed name.
+    auto reference = element.begin().value().get<std::string>();
+    driver_.request("POST", "/session/" + id_ + "/element/" + reference + "/click",
+                    nlohmann::json::object());
+}
+
+std::string Session::screenshot() {
+    auto encoded = driver_.request("GET", "/session/" + id_ + "/screenshot").get<std::string>();
+    std::string bytes(encoded.size(), '\0');
+    std::size_t size = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
+                          encoded.data(), encoded.size(), nullptr, &size, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0) {
+        throw std::runtime_error("the driver's screenshot is not base64");
+    }
+    bytes.resize(size);
+    return bytes;
 }
 
 void Session::refresh() {

@@ -49,6 +49,12 @@ class Session {
     nlohmann::json invoke(const std::string& command,
                           const nlohmann::json& args = nlohmann::json::object());
 
+    // Clicks the first element the CSS selector finds, as a pointer would (the driver
+    // scrolls it into view and fails when something else covers it).
+    void click(const std::string& selector);
+    // The window's content as PNG bytes.
+    std::string screenshot();
+
     // Reloads the page and waits until it has loaded.
     void refresh();
     nlohmann::json window_rect();

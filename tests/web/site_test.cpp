@@ -1,6 +1,9 @@
 // The stand-in site's own sign-in pages, as a browser uses them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "account.h"
 #include "core/sha256.h"
 #include "support/test_site.h"
@@ -56,6 +59,20 @@ TEST(SiteConnectPage, UnknownTokensGet401) {
                              .url = client->site_url("/api/v1/launcher/token"),
                              .bearer = "forged"});
     EXPECT_EQ(end->status(), 401);
+}
+
+// A second site on a port one already serves would get some of its connections.
+TEST(SitePort, ASecondSiteCannotShareAPort) {
+    test::TestSite first;
+    auto state = std::filesystem::temp_directory_path() /
+                 ("fh-site-second-" + std::to_string(first->port()));
+    Site::Options options;
+    options.state = state;
+    options.port = first->port();
+    auto second = Site::start(options);
+    std::filesystem::remove_all(state);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "could not listen on 127.0.0.1:" + std::to_string(first->port()));
 }
 
 }  // namespace

@@ -124,12 +124,14 @@ void add_release_routes(Site& site) {
     }
     auto key = std::make_shared<Result<UpdateKey>>(UpdateKey::load_or_make(site.options().state));
     std::string site_url = site.url();
-    site.route("GET", manifest_path, [release, key, site_url](const Received&) {
+    auto delay = site.options().manifest_delay;
+    site.route("GET", manifest_path, [release, key, site_url, delay](const Received&) {
         if (!*key) return Reply::json({{"error", key->error()}}, 500);
         auto reply = Reply::json(release->manifest(site_url));
         auto signature = (*key)->sign_base64(reply.body);
         if (!signature) return Reply::json({{"error", signature.error()}}, 500);
         reply.headers.emplace_back("X-FH-Signature", *signature);
+        reply.delay = delay;
         return reply;
     });
     auto trickle = site.options().file_trickle;

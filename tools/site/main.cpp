@@ -13,13 +13,15 @@ namespace {
 constexpr const char* usage =
     "usage: fernhaulers-site --state FOLDER [--port N] [--auto-approve SECONDS] [--no-release]\n"
     "                        [--launcher-version VERSION] [--file-seconds SECONDS]\n"
+    "                        [--manifest-seconds SECONDS]\n"
     "  --state         folder for the site's CA (ca.pem, ca-key.pem), made on first run\n"
     "  --port          port on 127.0.0.1; 0 (the default) takes any free one\n"
     "  --auto-approve  approve every sign-in this many seconds after it is first seen\n"
     "  --no-release    publish no client package release (the manifest answers 404)\n"
     "  --launcher-version  name this launcher version in the release, so older launchers\n"
     "                  download the installer and hand over to it\n"
-    "  --file-seconds  spread each client package file over this many seconds\n";
+    "  --file-seconds  spread each client package file over this many seconds\n"
+    "  --manifest-seconds  answer the release manifest after this many seconds\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "fernhaulers-site: %s\n%s", message.c_str(), usage);
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
             options.port = static_cast<std::uint16_t>(number(value, 65535, arg));
         } else if (arg == "--file-seconds") {
             options.file_trickle = std::chrono::seconds(number(value, 3600, arg));
+        } else if (arg == "--manifest-seconds") {
+            options.manifest_delay = std::chrono::seconds(number(value, 3600, arg));
         } else if (arg == "--launcher-version") {
             options.launcher_version = std::string(value);
         } else if (arg == "--auto-approve") {

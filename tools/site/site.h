@@ -102,6 +102,8 @@ class Site {
         std::optional<std::string> launcher_version{};
         // Spread each package file over this long, so a download's progress can be seen.
         std::chrono::milliseconds file_trickle{0};
+        // Hold the release manifest's answer this long, so the launcher's check can be seen.
+        std::chrono::milliseconds manifest_delay{0};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread

@@ -1,0 +1,203 @@
+// The launcher's whole flow through its real window against the stand-in site: the package
+// download, sign-in, a play with the site's starter, the stand-in game's crash and its report;
+// and the failures a player meets first: no site, and a manifest whose signature is wrong.
+#include "e2e/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "account.h"
+#include "core/config.h"
+#include "e2e/launcher.h"
+#include "site.h"
+#include "support/demo_steam.h"
+#include "support/test_process.h"
+#include "updates/manifest.h"
+#include "web/http.h"
+
+namespace fh::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* manifest_path = "/api/client/manifest/stable";
+
+class FlowTest : public LauncherTest {
+  protected:
+    FlowTest()
+        : steam_(copy_game_stand_in(sandbox.root() / "steam/steam"), {}),
+          game_(write_demo_steam(sandbox.home(), steam_.pid())) {
+        sandbox.set_env("FH_STAND_IN_GAME_SECONDS", "3");
+        sandbox.set_env("FH_STAND_IN_CRASH", "1");
+    }
+
+    // The site where the dev build looks for it: its CA and update key are the build's.
+    site::Site& start_site() {
+        site::Site::Options options{
+            .state = std::filesystem::path(FH_BINARY_DIR) / "site-state",
+            .port = 47800,
+            .auto_approve = 1s,
+            .file_trickle = 1s,  // the download lasts long enough to be seen
+            .manifest_delay = 1s,
+        };
+        auto started = site::Site::start(options);
+        if (!started)
+            throw std::runtime_error("the stand-in site did not start: " + started.error() +
+                                     " (is a demo or another stand-in site running?)");
+        site_ = std::move(*started);
+        return *site_;
+    }
+
+    // Screenshots of one test's phases, kept after the run.
+    Flow flow(Session& session) {
+        auto info = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto folder = std::filesystem::path(FH_ARTIFACTS) / info->name();
+        std::filesystem::remove_all(folder);
+        return Flow(session, folder, [this](const std::string& phase, const std::string& shown) {
+            phases_.push_back(phase);
+            std::printf("  %s: %s\n", phase.c_str(), shown.c_str());
+        });
+    }
+
+    std::vector<std::string> installed() const {
+        std::vector<std::string> files;
+        auto client = sandbox.data() / "client";
+        if (!std::filesystem::exists(client)) return files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(client)) {
+            if (entry.is_regular_file())
+                files.push_back(std::filesystem::relative(entry.path(), client).string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // What the site received, when a step went wrong.
+    void TearDown() override {
+        if (!HasFailure() || !site_) return;
+        std::printf("the site received:\n");
+        for (const auto& request : site_->requests())
+            std::printf("  %s %s\n", request.method.c_str(), request.path.c_str());
+    }
+
+    TestProcess steam_;
+    std::filesystem::path game_;
+    std::unique_ptr<site::Site> site_;
+    std::vector<std::string> phases_;
+};
+
+TEST_F(FlowTest, EveryPhaseFromCheckToTheReportOnTheSite) {
+    auto& site = start_site();
+    Session session(driver());
+    auto steps = flow(session);
+    steps.all();
+    EXPECT_EQ(phases_, (std::vector<std::string>{"checking", "package download", "ready",
+                                                 "signed in", "play", "game running", "game ended",
+                                                 "crash dialog", "report sent"}));
+
+    // The package came from the site and is in place, its starter among it.
+    EXPECT_EQ(installed(), (std::vector<std::string>{"Fernhaulers.exe", "Fernhaulers_Client.dll",
+                                                     "packages/base.dat", "packages/maps.dat",
+                                                     "packages/vehicles.dat", "version.txt"}));
+
+    // One ticket, asked for by the signed-in player.
+    auto tickets = site.requests("POST", "/api/v1/launcher/ticket");
+    ASSERT_EQ(tickets.size(), 1u);
+    ASSERT_TRUE(tickets[0].bearer());
+    EXPECT_TRUE(site.accounts().valid(*tickets[0].bearer()));
+
+    // Each package file fetched once.
+    std::size_t files = 0;
+    for (const auto& request : site.requests())
+        files += request.path.starts_with("/files/client/") ? 1 : 0;
+    EXPECT_EQ(files, 5u);
+
+    // The starter got the player's name and the chosen server's address: its game logged them.
+    auto log = Sandbox::read(sandbox.data() / "logs/client.log");
+    EXPECT_TRUE(std::regex_search(log, std::regex("Deniz Aydın joins 127\\.[0-9.]+:[0-9]+\n")))
+        << log;
+
+    // The report the dialog sent: its kind, time, exit code, game version and the dump.
+    auto uploads = site.requests("POST", "/api/v1/launcher/crash");
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto& upload = uploads[0];
+    ASSERT_TRUE(upload.bearer());
+    EXPECT_EQ(*upload.bearer(), *tickets[0].bearer());
+    ASSERT_TRUE(upload.part("kind"));
+    EXPECT_EQ(upload.part("kind")->content, "game-crash");
+    ASSERT_TRUE(upload.part("happened_at"));
+    EXPECT_TRUE(upload.part("happened_at")->content.starts_with("@"));
+    ASSERT_TRUE(upload.part("exit_code"));
+    EXPECT_EQ(upload.part("exit_code")->content, "3221225477");
+    ASSERT_TRUE(upload.part("game_version"));
+    EXPECT_EQ(upload.part("game_version")->content, "1.53.0.0");
+    ASSERT_TRUE(upload.part("dump"));
+    EXPECT_EQ(upload.part("dump")->filename, "crash.dmp");
+    EXPECT_TRUE(upload.part("dump")->content.starts_with("MDMP")) << upload.part("dump")->content;
+
+    // The site's own page lists it.
+    auto client = web::Client::make(build_config());
+    ASSERT_TRUE(client);
+    auto page = client->send({.url = client->site_url("/crashes")});
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<p>1 received.</p>"), std::string::npos);
+}
+
+TEST_F(FlowTest, NoSiteIsAnErrorUntilItComesBack) {
+    Session session(driver());
+    auto steps = flow(session);
+    steps.reach("site unreachable",
+                "s.phase === 'error' && s.detail.includes('The website could not be reached.')"
+                " && s.button === 'Try again'",
+                60s);
+    EXPECT_TRUE(installed().empty());
+
+    start_site();
+    steps.click(".main-button");
+    steps.reach("recovered", "s.phase === 'ready' && s.button === 'Sign in'", 120s);
+    std::string asked;
+    for (const auto& request : site_->requests())
+        asked += request.method + " " + request.path + "\n";
+    EXPECT_FALSE(installed().empty()) << asked;
+}
+
+TEST_F(FlowTest, AWrongManifestSignatureInstallsNothing) {
+    auto& site = start_site();
+    // The real manifest with its signature's first byte changed.
+    auto client = web::Client::make(build_config());
+    ASSERT_TRUE(client);
+    auto real = client->send({.url = client->site_url(manifest_path)});
+    ASSERT_TRUE(real);
+    const auto* signature = real->head.first("X-FH-Signature");
+    ASSERT_TRUE(signature);
+    std::string tampered = *signature;
+    tampered[0] = tampered[0] == 'A' ? 'B' : 'A';
+    site::Reply reply = site::Reply::json(nlohmann::json::parse(real->body));
+    reply.body = real->body;
+    reply.headers.emplace_back("X-FH-Signature", tampered);
+    site.script("GET", manifest_path, reply, site::Repeat::sticky);
+
+    Session session(driver());
+    auto steps = flow(session);
+    // The check takes a failed update query for "no update": the page offers Sign in, with
+    // no package and no download.
+    steps.reach("check without an update", "s.phase === 'ready' && s.button === 'Sign in'", 60s);
+    EXPECT_GE(site.requests("GET", manifest_path).size(), 1u);
+    // What the launcher answers the page, for the query and for an update asked for anyway.
+    EXPECT_EQ(session.invoke("update_status"), (nlohmann::json{{"err", signature_wrong_text}}));
+    EXPECT_EQ(session.invoke("apply_update"), (nlohmann::json{{"err", signature_wrong_text}}));
+    EXPECT_TRUE(installed().empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox.data() / "client"));
+    for (const auto& request : site.requests()) {
+        EXPECT_FALSE(request.path.starts_with("/files/")) << request.path;
+    }
+}
+
+}  // namespace
+}  // namespace fh::test
