@@ -53,6 +53,11 @@ std::string authority(std::string_view site_url) {
 
 }  // namespace
 
+std::string site_host(std::string_view site_url) {
+    auto site = parse(site_url);
+    return site ? site->host : std::string();
+}
+
 bool may_open_url(std::string_view url, std::string_view site_url) {
     auto site = parse(site_url);
     auto target = parse(url);

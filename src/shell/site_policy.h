@@ -12,6 +12,9 @@ inline constexpr const char* url_refused = "Only pages of the web site can be op
 // Both URLs are parsed; no part is compared as a prefix of the text.
 bool may_open_url(std::string_view url, std::string_view site_url);
 
+// The host of the site's URL in lower case, or empty when it cannot be parsed.
+std::string site_host(std::string_view site_url);
+
 // The content security policy sent with the page: images from the site and its https
 // subdomains, everything else from the launcher itself (the bridge needs no origin of its own).
 std::string host_content_policy(std::string_view site_url);

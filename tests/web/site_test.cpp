@@ -6,6 +6,7 @@
 
 #include "account.h"
 #include "core/sha256.h"
+#include "support/sandbox.h"
 #include "support/test_site.h"
 #include "web/http.h"
 
@@ -73,6 +74,30 @@ TEST(SitePort, ASecondSiteCannotShareAPort) {
     std::filesystem::remove_all(state);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "could not listen on 127.0.0.1:" + std::to_string(first->port()));
+}
+
+TEST(SiteCertificate, KeptAcrossRestartsAndTrustedByTheCa) {
+    test::Sandbox sandbox;
+    Site::Options options;
+    options.state = sandbox.root() / "state";
+    std::string first_certificate;
+    for (int start = 0; start < 2; ++start) {
+        auto site = Site::start(options);
+        ASSERT_TRUE(site) << site.error();
+        Config config = build_config();
+        config.site_url = (*site)->url();
+        config.ca_file = (*site)->ca_file().string();
+        auto client = web::Client::make(config);
+        ASSERT_TRUE(client);
+        auto answer = client->send({.url = client->site_url("/api/v1/launcher/me")});
+        ASSERT_TRUE(answer) << answer.error().text;
+        auto certificate = test::Sandbox::read(options.state / "server.pem");
+        if (start == 0) {
+            first_certificate = certificate;
+        } else {
+            EXPECT_EQ(certificate, first_certificate);
+        }
+    }
 }
 
 }  // namespace

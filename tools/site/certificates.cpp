@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
 
+#include <ctime>
 #include <string>
 
 #include "core/files.h"
@@ -89,7 +90,25 @@ Result<std::string> to_pem(EVP_PKEY* key) {
     return std::string(data, static_cast<size_t>(size));
 }
 
-Result<Identity> read_authority(const std::filesystem::path& ca, const std::filesystem::path& key) {
+// Writes a certificate and its key, the key first (owner only), so a certificate on disk
+// always has its key beside it.
+Result<void> store(const Identity& identity, const std::filesystem::path& certificate,
+                   const std::filesystem::path& key) {
+    auto key_pem = to_pem(identity.key.get());
+    if (!key_pem) return fail(key_pem.error());
+    auto certificate_pem = to_pem(identity.certificate.get());
+    if (!certificate_pem) return fail(certificate_pem.error());
+    if (auto written = write_file_atomic(key, *key_pem); !written) return fail(written.error());
+    std::error_code ignored;
+    std::filesystem::permissions(
+        key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+    if (auto written = write_file_atomic(certificate, *certificate_pem); !written) {
+        return fail(written.error());
+    }
+    return {};
+}
+
+Result<Identity> read_identity(const std::filesystem::path& ca, const std::filesystem::path& key) {
     auto certificate_text = read_file(ca);
     if (!certificate_text) return fail(certificate_text.error());
     auto key_text = read_file(key);
@@ -122,22 +141,11 @@ Result<Identity> make_authority(const std::filesystem::path& ca, const std::file
         X509_sign(certificate, identity.key.get(), EVP_sha256()) == 0) {
         return fail(openssl_error("making the CA certificate"));
     }
-    auto key_pem = to_pem(identity.key.get());
-    if (!key_pem) return fail(key_pem.error());
-    auto certificate_pem = to_pem(certificate);
-    if (!certificate_pem) return fail(certificate_pem.error());
     // Only the owner may reach the folder that holds the CA's private key.
     std::error_code denied;
     std::filesystem::permissions(key.parent_path(), std::filesystem::perms::owner_all, denied);
     if (denied) return fail(key.parent_path().string() + ": " + denied.message());
-    // The key first, so a certificate on disk always has its key beside it.
-    if (auto written = write_file_atomic(key, *key_pem); !written) return fail(written.error());
-    std::error_code ignored;
-    std::filesystem::permissions(
-        key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
-    if (auto written = write_file_atomic(ca, *certificate_pem); !written) {
-        return fail(written.error());
-    }
+    if (auto stored = store(identity, ca, key); !stored) return fail(stored.error());
     return identity;
 }
 
@@ -147,7 +155,7 @@ Result<Identity> load_or_make_authority(const std::filesystem::path& state) {
     if (auto made = create_folders(state); !made) return fail(made.error());
     auto ca = state / "ca.pem";
     auto key = state / "ca-key.pem";
-    if (std::filesystem::exists(ca) && std::filesystem::exists(key)) return read_authority(ca, key);
+    if (std::filesystem::exists(ca) && std::filesystem::exists(key)) return read_identity(ca, key);
     return make_authority(ca, key);
 }
 
@@ -167,6 +175,28 @@ Result<Identity> make_server_identity(const Identity& authority) {
         return fail(openssl_error("making the server certificate"));
     }
     return identity;
+}
+
+Result<Identity> load_or_make_server_identity(const std::filesystem::path& state,
+                                              const Identity& authority) {
+    auto certificate = state / "server.pem";
+    auto key = state / "server-key.pem";
+    if (std::filesystem::exists(certificate) && std::filesystem::exists(key)) {
+        // Kept while the authority still vouches for it and it has more than a day left, so a
+        // web view told to trust it keeps working across restarts of the site.
+        auto kept = read_identity(certificate, key);
+        time_t tomorrow = std::time(nullptr) + 86400;
+        if (kept &&
+            X509_verify(kept->certificate.get(), X509_get0_pubkey(authority.certificate.get())) ==
+                1 &&
+            X509_cmp_time(X509_get0_notAfter(kept->certificate.get()), &tomorrow) > 0) {
+            return kept;
+        }
+    }
+    auto made = make_server_identity(authority);
+    if (!made) return made;
+    if (auto stored = store(*made, certificate, key); !stored) return fail(stored.error());
+    return made;
 }
 
 }  // namespace fh::site

@@ -31,4 +31,10 @@ Result<Identity> load_or_make_authority(const std::filesystem::path& state);
 // A fresh server certificate for IP 127.0.0.1 and DNS localhost, signed by the authority.
 Result<Identity> make_server_identity(const Identity& authority);
 
+// The server certificate kept as server.pem and server-key.pem in the state folder, made anew
+// when missing, no longer signed by the authority or about to expire. Development builds of
+// the launcher tell their web view to trust it, since WebKit does not read the CA file.
+Result<Identity> load_or_make_server_identity(const std::filesystem::path& state,
+                                              const Identity& authority);
+
 }  // namespace fh::site

@@ -189,7 +189,7 @@ struct Site::State {
 Result<std::unique_ptr<Site>> Site::start(const Options& options) {
     auto authority = load_or_make_authority(options.state);
     if (!authority) return fail(authority.error());
-    auto identity = make_server_identity(*authority);
+    auto identity = load_or_make_server_identity(options.state, *authority);
     if (!identity) return fail(identity.error());
 
     auto state = std::make_unique<State>();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/commands.h"
 #include "core/runtime.h"
@@ -34,6 +35,24 @@ WebKitWebContext* make_context() {
     // One local page: no need for the memory of a browser's cache.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return context;
+}
+
+// Development builds talk to the stand-in site, whose certificate no system store knows and
+// WebKit does not check against the build's CA file: without this the page's pictures from
+// the site would not load. The site keeps its certificate beside its CA.
+void trust_stand_in_site(WebKitWebContext* context, const Config& config) {
+    if (!config.development || config.ca_file.empty()) return;
+    auto file = std::filesystem::path(config.ca_file).parent_path() / "server.pem";
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(file.c_str(), &error);
+    if (certificate == nullptr) {
+        g_clear_error(&error);
+        return;
+    }
+    auto host = site_host(config.site_url);
+    if (!host.empty())
+        webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
+    g_object_unref(certificate);
 }
 
 // Only the launcher's own page may be shown; links elsewhere go through openUrl.
@@ -107,6 +126,7 @@ std::string run(const Config& config, const Options& options) {
     }
 
     WebKitWebContext* context = make_context();
+    trust_stand_in_site(context, config);
     gtk::register_app_scheme(context, host_content_policy(config.site_url));
     WebKitUserContentManager* content = webkit_user_content_manager_new();
 
