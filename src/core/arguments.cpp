@@ -8,68 +8,64 @@ namespace fh {
 
 namespace {
 
+std::string missing(std::string_view command, std::string_view key) {
+    return fmt::format("command {} missing required key {}", command, key);
+}
+
 std::string wrong(std::string_view command, std::string_view key, std::string_view expected) {
     return fmt::format("invalid args `{}` for command `{}`: expected {}", key, command, expected);
 }
 
 }  // namespace
 
-Result<Arguments> Arguments::read(std::string_view command, std::span<const ArgSpec> specs,
+Result<Arguments> Arguments::read(std::string_view command, std::span<const ArgSpec> declarations,
                                   const nlohmann::json& given) {
     Arguments args;
-    for (const auto& spec : specs) {
+    for (const auto& declared : declarations) {
         const nlohmann::json* value = nullptr;
         if (given.is_object()) {
-            auto it = given.find(spec.key);
+            auto it = given.find(declared.key);
             if (it != given.end()) value = &*it;
         }
-        switch (spec.kind) {
+        switch (declared.kind) {
             case ArgKind::optional_string:
                 if (value == nullptr || value->is_null()) {
-                    args.values_.emplace_back(spec.key, std::optional<std::string>());
+                    args.values_.emplace_back(declared.key, std::optional<std::string>());
                 } else if (value->is_string()) {
                     args.values_.emplace_back(
-                        spec.key, std::optional<std::string>(value->get<std::string>()));
+                        declared.key, std::optional<std::string>(value->get<std::string>()));
                 } else {
-                    return fail(wrong(command, spec.key, "a string or null"));
+                    return fail(wrong(command, declared.key, "a string or null"));
                 }
                 break;
             case ArgKind::string:
-                if (value == nullptr) {
-                    return fail(
-                        fmt::format("command {} missing required key {}", command, spec.key));
-                }
-                if (!value->is_string()) return fail(wrong(command, spec.key, "a string"));
-                args.values_.emplace_back(spec.key, value->get<std::string>());
+                if (value == nullptr) return fail(missing(command, declared.key));
+                if (!value->is_string()) return fail(wrong(command, declared.key, "a string"));
+                args.values_.emplace_back(declared.key, value->get<std::string>());
                 break;
             case ArgKind::boolean:
-                if (value == nullptr) {
-                    return fail(
-                        fmt::format("command {} missing required key {}", command, spec.key));
-                }
-                if (!value->is_boolean()) return fail(wrong(command, spec.key, "a boolean"));
-                args.values_.emplace_back(spec.key, value->get<bool>());
+                if (value == nullptr) return fail(missing(command, declared.key));
+                if (!value->is_boolean()) return fail(wrong(command, declared.key, "a boolean"));
+                args.values_.emplace_back(declared.key, value->get<bool>());
                 break;
             case ArgKind::integer: {
-                if (value == nullptr) {
-                    return fail(
-                        fmt::format("command {} missing required key {}", command, spec.key));
-                }
-                auto expected = fmt::format("an integer from {} to {}", spec.min, spec.max);
+                if (value == nullptr) return fail(missing(command, declared.key));
+                auto expected = fmt::format("an integer from {} to {}", declared.min, declared.max);
                 std::int64_t n = 0;
                 if (value->is_number_integer() && value->is_number_unsigned()) {
                     auto u = value->get<std::uint64_t>();
-                    if (u > static_cast<std::uint64_t>(spec.max)) {
-                        return fail(wrong(command, spec.key, expected));
+                    if (u > static_cast<std::uint64_t>(declared.max)) {
+                        return fail(wrong(command, declared.key, expected));
                     }
                     n = static_cast<std::int64_t>(u);
                 } else if (value->is_number_integer()) {
                     n = value->get<std::int64_t>();
                 } else {
-                    return fail(wrong(command, spec.key, expected));
+                    return fail(wrong(command, declared.key, expected));
                 }
-                if (n < spec.min || n > spec.max) return fail(wrong(command, spec.key, expected));
-                args.values_.emplace_back(spec.key, n);
+                if (n < declared.min || n > declared.max)
+                    return fail(wrong(command, declared.key, expected));
+                args.values_.emplace_back(declared.key, n);
                 break;
             }
         }

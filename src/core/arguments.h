@@ -27,7 +27,7 @@ struct ArgSpec {
 // happens once, before the command's work starts; the accessors cannot fail afterwards.
 class Arguments {
   public:
-    static Result<Arguments> read(std::string_view command, std::span<const ArgSpec> specs,
+    static Result<Arguments> read(std::string_view command, std::span<const ArgSpec> declarations,
                                   const nlohmann::json& given);
 
     const std::string& string(std::string_view key) const;

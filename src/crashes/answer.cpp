@@ -1,6 +1,5 @@
 #include "crashes/answer.h"
 
-
 #include "core/data_folder.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"

@@ -73,7 +73,7 @@ struct PackageCase {
 };
 
 nlohmann::ordered_json status_json(const std::string& version, bool needed, bool launcher,
-                           std::uint64_t bytes) {
+                                   std::uint64_t bytes) {
     return {{"version", version}, {"needed", needed}, {"launcher", launcher}, {"bytes", bytes}};
 }
 
