@@ -219,7 +219,12 @@ TEST(FetchManifest, StatusAndSignatureHeader) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].header("Authorization"), nullptr);
 
-    const std::string body = with_files(R"("files":[])");
+    // The URL-safe alphabet differs from the standard one only in "+" and "/": the body's
+    // signature must hold one of them for that case to test anything. White space after the
+    // value varies the body without changing the manifest.
+    std::string body = with_files(R"("files":[])");
+    while (release.key().sign_text(body).find_first_of("+/") == std::string::npos)
+        body += ' ';
     release.publish_raw(body, release.key().sign_text(body), 500);
     EXPECT_EQ(failure(fetch_manifest(release.config())), "The website answered 500.");
 
