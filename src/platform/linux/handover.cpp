@@ -3,11 +3,8 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
-#include <thread>
-
+#include "platform/linux/reap.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -56,11 +53,7 @@ Result<void> start_handover(const std::string& command) {
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) return fail(system_error_text(rc));
     // Reaped if the launcher outlives it, so a failed exit leaves no zombie behind.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    reap_in_background(pid);
     return {};
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "platform/linux/reap.h"
 
 extern char** environ;
 
@@ -121,6 +122,14 @@ void clear_autostart() {
     }
 }
 
+void reap_in_background(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
 Result<void> start_detached(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -130,12 +139,7 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) return fail(system_error_text(rc));
-    // Reap it whenever it ends, so a long-running launcher collects no zombies.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    reap_in_background(pid);
     return {};
 }
 
