@@ -114,27 +114,36 @@ TEST_F(Bridge, EventsReachListenersInTheOrderSent) {
     EXPECT_TRUE(answer["ok"]["others"].empty());
 }
 
-// After a reload the page numbers its calls afresh; a late answer meant for a call of the page
-// before the reload (an async command still running then) must not settle a new call.
-TEST_F(Bridge, AnswersForThePageBeforeAReloadSettleNothingAfterIt) {
+// Calls still open when the page reloads (a folder picker left open, commands answering from
+// the pool) are answered into the page that made them; the reloaded page's calls and events
+// get only their own answers.
+TEST_F(Bridge, CallsOpenAcrossAReloadLeaveTheNewPageAlone) {
     Session session(driver());
-    EXPECT_TRUE(session.invoke("load_settings").contains("ok"));
+    EXPECT_EQ(session.run(R"js((() => {
+        const host = window.__FERNHAULERS__;
+        host.pickFolder({ directory: true, title: "wait" }).catch(() => {});
+        for (let n = 0; n < 20; n++) host.invoke("feed", { lang: "en" }).catch(() => {});
+        return "sent";
+      })())js"),
+              (nlohmann::json{{"ok", "sent"}}));
     session.refresh();
     auto answer = session.run(R"js((async () => {
-        let settled = null;
-        // The folder picker stays open, so this call waits for its answer.
-        window.__FERNHAULERS__.pickFolder({ directory: true, title: "wait" })
-          .then((v) => { settled = ["resolved", v]; }, (e) => { settled = ["rejected", e]; });
-        for (let n = 0; n <= 20; n++) {
-          window.__FERNHAULERS_HOST__.resolve(n, "stale");
-          window.__FERNHAULERS_HOST__.resolve(String(n), "stale");
-          window.__FERNHAULERS_HOST__.reject(n, "stale");
+        const host = window.__FERNHAULERS__;
+        const seen = [];
+        await host.listen("e2e-after-reload", (record) => seen.push(record.payload));
+        const settings = [];
+        for (let n = 0; n < 20; n++) {
+          settings.push(await host.invoke("load_settings"));
+          await host.emit("e2e-after-reload", n);
         }
-        await new Promise((resolve) => setTimeout(resolve, 200));
-        return settled;
+        return { settings, seen };
       })())js");
-    EXPECT_EQ(answer, (nlohmann::json{{"ok", nullptr}}));
-    EXPECT_EQ(session.invoke("load_settings"), (nlohmann::json{{"ok", nullptr}}));
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    EXPECT_EQ(answer["ok"]["settings"], nlohmann::json(std::vector<std::nullptr_t>(20, nullptr)));
+    std::vector<int> order(20);
+    for (int n = 0; n < 20; ++n)
+        order[n] = n;
+    EXPECT_EQ(answer["ok"]["seen"], nlohmann::json(order));
 }
 
 }  // namespace

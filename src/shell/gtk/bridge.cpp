@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "shell/gtk/bridge_script.h"
 #include "shell/gtk/folder_picker.h"
 #include "shell/gtk/main_thread.h"
@@ -23,10 +25,37 @@ std::string text_field(const nlohmann::ordered_json& message, const char* key) {
 
 }  // namespace
 
+Bridge::Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)),
+      context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+Bridge::Reply::Reply(Reply&& other) noexcept
+    : reply_(std::exchange(other.reply_, nullptr)),
+      context_(std::exchange(other.context_, nullptr)) {}
+
+Bridge::Reply::~Reply() {
+    // A reply dropped unsent settles the page's call with undefined.
+    if (reply_) webkit_script_message_reply_unref(reply_);
+    if (context_) g_object_unref(context_);
+}
+
+void Bridge::Reply::send(const Answer& answer) {
+    if (!answer) {
+        webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
+        return;
+    }
+    // The page parses the text; a string crosses the process boundary cheaper than a value.
+    JSCValue* value = jsc_value_new_string(context_, dump(*answer).c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+}
+
 void Bridge::attach(WebKitUserContentManager* content) {
-    g_signal_connect(content, fmt::format("script-message-received::{}", handler_name).c_str(),
+    g_signal_connect(content,
+                     fmt::format("script-message-with-reply-received::{}", handler_name).c_str(),
                      G_CALLBACK(received), this);
-    webkit_user_content_manager_register_script_message_handler(content, handler_name);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
+                                                                           nullptr);
     std::string source(bridge_script);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -40,19 +69,28 @@ std::string Bridge::emit_script(std::string_view event, const nlohmann::ordered_
                        dump(payload));
 }
 
-void Bridge::received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
-    char* text = jsc_value_to_string(value);
-    // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote them.
-    auto message = nlohmann::ordered_json::parse(text, nullptr, false);
-    g_free(text);
-    if (message.is_object()) static_cast<Bridge*>(self)->handle(message);
+gboolean Bridge::received(WebKitUserContentManager*, JSCValue* value,
+                          WebKitScriptMessageReply* reply, gpointer self) {
+    auto* bridge = static_cast<Bridge*>(self);
+    CallId id = ++bridge->last_call_;
+    bridge->calls_.emplace(id, Reply(reply, jsc_value_get_context(value)));
+    nlohmann::ordered_json message;
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote
+        // them.
+        message = nlohmann::ordered_json::parse(text, nullptr, false);
+        g_free(text);
+    }
+    if (message.is_object()) {
+        bridge->handle(id, message);
+    } else {
+        bridge->answer(id, fail("The launcher takes calls as JSON objects."));
+    }
+    return TRUE;
 }
 
-void Bridge::handle(const nlohmann::ordered_json& message) {
-    std::string id = text_field(message, "id");
-    if (id.empty()) return;
+void Bridge::handle(CallId id, const nlohmann::ordered_json& message) {
     std::string kind = text_field(message, "kind");
     if (kind == "invoke") {
         invoke(id, message);
@@ -73,7 +111,7 @@ void Bridge::handle(const nlohmann::ordered_json& message) {
     }
 }
 
-void Bridge::invoke(const std::string& id, const nlohmann::ordered_json& message) {
+void Bridge::invoke(CallId id, const nlohmann::ordered_json& message) {
     std::string command = text_field(message, "command");
     auto args = message.find("args");
     nlohmann::json arguments = nlohmann::json::object();
@@ -83,7 +121,7 @@ void Bridge::invoke(const std::string& id, const nlohmann::ordered_json& message
     if (!known) answer(id, fail(fmt::format("command {} not found", command)));
 }
 
-void Bridge::window_operation(const std::string& id, const std::string& op) {
+void Bridge::window_operation(CallId id, const std::string& op) {
     if (op == "minimize") {
         window_.minimize();
     } else if (op == "close") {
@@ -99,7 +137,7 @@ void Bridge::window_operation(const std::string& id, const std::string& op) {
     answer(id, nullptr);
 }
 
-void Bridge::pick_folder(const std::string& id, const nlohmann::ordered_json& message) {
+void Bridge::pick_folder(CallId id, const nlohmann::ordered_json& message) {
     auto directory = message.find("directory");
     if (directory == message.end() || *directory != true) {
         answer(id, fail("Only folders can be picked."));
@@ -112,13 +150,13 @@ void Bridge::pick_folder(const std::string& id, const nlohmann::ordered_json& me
         });
 }
 
-void Bridge::answer(const std::string& id, const Answer& result) {
-    std::string call = result ? fmt::format("resolve({},{})", dump(id), dump(*result))
-                              : fmt::format("reject({},{})", dump(id), dump(result.error()));
-    std::string script = "window.__FERNHAULERS_HOST__." + call + ";";
-    // Answers of asynchronous commands come from the pool; the web view is the window
-    // thread's alone.
-    post_to_window_thread([this, script = std::move(script)] { window_.evaluate(script); });
+void Bridge::answer(CallId id, Answer result) {
+    post_to_window_thread([this, id, result = std::move(result)] {
+        auto call = calls_.find(id);
+        if (call == calls_.end()) return;
+        call->second.send(result);
+        calls_.erase(call);
+    });
 }
 
 }  // namespace fh::shell::gtk

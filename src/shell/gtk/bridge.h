@@ -2,17 +2,20 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/commands.h"
 #include "shell/gtk/window.h"
 
 namespace fh::shell::gtk {
 
-// The page's side of the bridge (bridge.js) and the host's: calls arrive as JSON messages
-// through the web view's message handler and are answered by evaluating resolve or reject.
+// The page's side of the bridge (bridge.js) and the host's: each call arrives as a JSON message
+// through the web view's message handler and is answered through that message's reply, which
+// settles the promise the page's postMessage returned.
 class Bridge {
   public:
     Bridge(MainWindow& window, const Context& context) : window_(window), context_(context) {}
@@ -26,16 +29,36 @@ class Bridge {
     static std::string emit_script(std::string_view event, const nlohmann::ordered_json& payload);
 
   private:
-    static void received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    void handle(const nlohmann::ordered_json& message);
-    void invoke(const std::string& id, const nlohmann::ordered_json& message);
-    void window_operation(const std::string& id, const std::string& op);
-    void pick_folder(const std::string& id, const nlohmann::ordered_json& message);
-    // Answers a call; from any thread.
-    void answer(const std::string& id, const Answer& answer);
+    using CallId = std::uint64_t;
+
+    // A call's reply and the script context its value is made in; window thread only.
+    class Reply {
+      public:
+        Reply(WebKitScriptMessageReply* reply, JSCContext* context);
+        Reply(Reply&& other) noexcept;
+        Reply& operator=(Reply&&) = delete;
+        ~Reply();
+        void send(const Answer& answer);
+
+      private:
+        WebKitScriptMessageReply* reply_;
+        JSCContext* context_;
+    };
+
+    static gboolean received(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+    void handle(CallId id, const nlohmann::ordered_json& message);
+    void invoke(CallId id, const nlohmann::ordered_json& message);
+    void window_operation(CallId id, const std::string& op);
+    void pick_folder(CallId id, const nlohmann::ordered_json& message);
+    // Answers a call; from any thread. Answers take the window thread's queue, as events do,
+    // so the page sees both in the order they were sent.
+    void answer(CallId id, Answer answer);
 
     MainWindow& window_;
     Context context_;
+    std::unordered_map<CallId, Reply> calls_;
+    CallId last_call_ = 0;
 };
 
 }  // namespace fh::shell::gtk

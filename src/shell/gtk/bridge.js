@@ -1,42 +1,29 @@
 // The launcher's bridge, injected into the page before any of its own scripts run.
-// Calls go to the host as JSON messages through the web view's message handler; the host
-// answers by calling resolve, reject or emit on the private object below.
+// Each call goes to the host as a JSON message through the web view's message handler, and the
+// host's reply to it (JSON text, or an error's text) settles the call. Events come by the host
+// calling emit on the private object below.
 (() => {
   "use strict";
   if (window.__FERNHAULERS__) return;
   const channel = window.webkit.messageHandlers.fernhaulers;
-  const pending = new Map();
   const listeners = new Map();
-  // Call ids are unique across reloads, so a late answer to a call of the page before a
-  // reload can never settle a call of the page after it.
-  const documentKey = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) =>
-    n.toString(36),
-  ).join("");
-  let lastCall = 0;
+  const textOf = (error) => (error instanceof Error ? error.message : String(error));
 
-  const request = (kind, fields) =>
-    new Promise((resolve, reject) => {
-      const id = `${documentKey}.${++lastCall}`;
-      pending.set(id, { resolve, reject });
-      try {
-        channel.postMessage(JSON.stringify({ ...fields, id, kind }));
-      } catch (error) {
-        pending.delete(id);
-        reject(String(error));
-      }
-    });
-
-  const settle = (id, ok, value) => {
-    const call = pending.get(id);
-    if (!call) return;
-    pending.delete(id);
-    (ok ? call.resolve : call.reject)(value);
+  const request = (kind, fields) => {
+    let sent;
+    try {
+      sent = channel.postMessage(JSON.stringify({ ...fields, kind }));
+    } catch (error) {
+      return Promise.reject(textOf(error));
+    }
+    return sent.then(
+      (reply) => JSON.parse(reply),
+      (error) => Promise.reject(textOf(error)),
+    );
   };
 
   Object.defineProperty(window, "__FERNHAULERS_HOST__", {
     value: Object.freeze({
-      resolve: (id, value) => settle(id, true, value),
-      reject: (id, text) => settle(id, false, text),
       emit(event, payload) {
         const handlers = listeners.get(event);
         if (!handlers) return;
