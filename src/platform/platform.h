@@ -35,6 +35,10 @@ Result<std::filesystem::path> executable_path();
 Result<void> set_autostart(const std::filesystem::path& executable);
 void clear_autostart();
 
+// Sets a variable that tunes the launcher's own libraries, unless the user has set it; the
+// programs the launcher starts get the environment as it was. Only before other threads run.
+void set_own_environment(const char* name, const char* value);
+
 // Starts a program found on the search path without waiting for it.
 Result<void> start_detached(const std::string& program, const std::vector<std::string>& args);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/child_process.h"
+#include "platform/platform.h"
 #include "support/sandbox.h"
 
 namespace fh {
@@ -139,6 +140,22 @@ TEST(ChildProcess, StandardErrorIsDiscarded) {
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->output, "to-out\n");
     EXPECT_EQ(run->exit_code, 7);
+}
+
+// What the launcher sets to tune its own libraries stays out of the programs it starts; what
+// the user set is passed on untouched, also under the same name.
+TEST(ChildProcess, GetsTheEnvironmentTheLauncherWasStartedWith) {
+    ::setenv("FH_TEST_USERS_OWN", "mine", 1);
+    ::setenv("FH_TEST_TUNED_TOO", "similar name", 1);
+    platform::set_own_environment("FH_TEST_TUNED", "tuned");
+    platform::set_own_environment("FH_TEST_USERS_OWN", "tuned");
+    EXPECT_STREQ(std::getenv("FH_TEST_TUNED"), "tuned");
+    EXPECT_STREQ(std::getenv("FH_TEST_USERS_OWN"), "mine");
+    auto run = platform::run_child(
+        "/bin/sh", {"-c", "echo \"${FH_TEST_TUNED-unset}|$FH_TEST_USERS_OWN|$FH_TEST_TUNED_TOO\""},
+        "");
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run->output, "unset|mine|similar name\n");
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/environment.h"
 #include "platform/platform.h"
-
-extern char** environ;
 
 namespace fh::platform {
 
@@ -123,7 +122,9 @@ Result<pid_t> spawn(const std::filesystem::path& program, const std::vector<std:
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    auto environment = child_environment();
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                           environment.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return fail(system_error_text(rc));

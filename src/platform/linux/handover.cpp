@@ -4,10 +4,9 @@
 #include <fmt/format.h>
 #include <spawn.h>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/reap.h"
 #include "platform/platform.h"
-
-extern char** environ;
 
 namespace fh::platform {
 
@@ -46,9 +45,10 @@ Result<void> start_handover(const std::string& command) {
                                          0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    auto environment = child_environment();
     pid_t pid = 0;
-    int rc =
-        ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
+    int rc = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv),
+                           environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) return fail(system_error_text(rc));

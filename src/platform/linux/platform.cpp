@@ -12,9 +12,8 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "platform/linux/environment.h"
 #include "platform/linux/reap.h"
-
-extern char** environ;
 
 namespace fh::platform {
 
@@ -137,7 +136,9 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    auto environment = child_environment();
+    int rc =
+        ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environment.data());
     if (rc != 0) return fail(system_error_text(rc));
     reap_in_background(pid);
     return {};

@@ -1,0 +1,46 @@
+#include "platform/linux/environment.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace fh::platform {
+
+namespace {
+
+// Written only at start-up, before any other thread runs.
+std::vector<std::string>& own_variables() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+bool is_own(std::string_view entry) {
+    for (const auto& name : own_variables()) {
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void set_own_environment(const char* name, const char* value) {
+    if (std::getenv(name) != nullptr) return;
+    ::setenv(name, value, 0);
+    own_variables().emplace_back(name);
+}
+
+std::vector<char*> child_environment() {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!is_own(*entry)) entries.push_back(*entry);
+    }
+    entries.push_back(nullptr);
+    return entries;
+}
+
+}  // namespace fh::platform
