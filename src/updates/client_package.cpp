@@ -5,9 +5,9 @@
 #include <set>
 #include <thread>
 
+#include "core/background_hash.h"
 #include "core/data_folder.h"
 #include "core/files.h"
-#include "core/sha256.h"
 #include "platform/file_stream.h"
 #include "updates/download.h"
 #include "updates/self_update.h"
@@ -17,6 +17,10 @@ namespace fh {
 namespace {
 
 constexpr std::size_t hash_piece = 64 * 1024;
+// Each file is read on one thread and hashed on another; with a worker per core this keeps at
+// most about 1 MiB per worker in flight.
+constexpr std::size_t hash_block = 256 * 1024;
+constexpr std::size_t hash_depth = 2;
 
 std::string ascii_lower(std::string text) {
     for (char& c : text) {
@@ -33,7 +37,7 @@ std::string path_key(std::string_view path) {
 }
 
 bool up_to_date(const std::filesystem::path& file, const std::string& sha256) {
-    Sha256 hash;
+    BackgroundHash hash(hash_block, hash_depth);
     if (!platform::read_pieces(file, hash_piece,
                                [&](std::string_view piece) { hash.update(piece); }))
         return false;

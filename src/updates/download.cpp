@@ -3,15 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+#include "core/background_hash.h"
 #include "core/files.h"
-#include "core/sha256.h"
 #include "platform/file_stream.h"
 #include "web/http.h"
 
@@ -39,81 +35,6 @@ bool same_name(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-// SHA-256 on a thread of its own, so that the hash, the slowest step on machines without SHA
-// instructions, overlaps the transfer and the writes instead of taking turns with them. At most
-// `depth` blocks wait for it, so memory stays bounded whatever the link's speed.
-class BackgroundHash {
-  public:
-    BackgroundHash() : worker_([this] { run(); }) {}
-    ~BackgroundHash() { finish(); }
-    BackgroundHash(const BackgroundHash&) = delete;
-    BackgroundHash& operator=(const BackgroundHash&) = delete;
-
-    void update(std::string_view piece) {
-        while (!piece.empty()) {
-            if (block_.capacity() < block_size) block_.reserve(block_size);
-            auto n = std::min(piece.size(), block_size - block_.size());
-            block_.append(piece.substr(0, n));
-            piece.remove_prefix(n);
-            if (block_.size() == block_size) hand_over();
-        }
-    }
-
-    std::string finish_hex() {
-        finish();
-        return digest_;
-    }
-
-  private:
-    static constexpr std::size_t block_size = 1 << 20;
-    static constexpr std::size_t depth = 8;
-
-    void hand_over() {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return queue_.size() < depth; });
-        queue_.push_back(std::move(block_));
-        block_ = {};
-        ready_.notify_one();
-    }
-
-    void finish() {
-        if (!worker_.joinable()) return;
-        if (!block_.empty()) hand_over();
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        ready_.notify_one();
-        worker_.join();
-        digest_ = hash_.finish_hex();
-    }
-
-    void run() {
-        for (;;) {
-            std::string block;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [&] { return !queue_.empty() || closed_; });
-                if (queue_.empty()) return;
-                block = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            room_.notify_one();
-            hash_.update(block);
-        }
-    }
-
-    Sha256 hash_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable room_;
-    std::deque<std::string> queue_;
-    std::string block_;
-    bool closed_ = false;
-    std::string digest_;
-    std::thread worker_;  // last, so it starts once everything it uses exists
-};
 
 // The bytes of one download on their way to the temporary file: every piece is hashed,
 // written and counted in arrival order.
@@ -164,7 +85,8 @@ class Receiver {
     const Download& download_;
     UpdateRun& run_;
     std::optional<platform::FileWriter> writer_;
-    BackgroundHash hash_;
+    // Up to 8 MiB waits for the hash, whatever the link's speed.
+    BackgroundHash hash_{1 << 20, 8};
     std::uint64_t count_ = 0;
     Clock::time_point last_progress_;
     std::optional<std::string> failure_;
