@@ -5,7 +5,7 @@
 namespace fh {
 
 BackgroundHash::BackgroundHash(std::size_t block_size, std::size_t depth)
-    : block_size_(block_size), depth_(depth), worker_([this] { run(); }) {}
+    : block_size_(block_size), depth_(depth) {}
 
 BackgroundHash::~BackgroundHash() {
     finish();
@@ -27,6 +27,8 @@ std::string BackgroundHash::finish_hex() {
 }
 
 void BackgroundHash::hand_over() {
+    // The thread starts with the first full block: bytes that fit in one are hashed in place.
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return queue_.size() < depth_; });
     queue_.push_back(std::move(block_));
@@ -35,14 +37,19 @@ void BackgroundHash::hand_over() {
 }
 
 void BackgroundHash::finish() {
-    if (!worker_.joinable()) return;
-    if (!block_.empty()) hand_over();
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
+    if (finished_) return;
+    finished_ = true;
+    if (!worker_.joinable()) {
+        hash_.update(block_);
+    } else {
+        if (!block_.empty()) hand_over();
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
     }
-    ready_.notify_one();
-    worker_.join();
     digest_ = hash_.finish_hex();
 }
 

@@ -41,8 +41,9 @@ class BackgroundHash {
     std::deque<std::string> queue_;
     std::string block_;
     bool closed_ = false;
+    bool finished_ = false;
     std::string digest_;
-    std::thread worker_;  // last, so it starts once everything it uses exists
+    std::thread worker_;
 };
 
 }  // namespace fh
