@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "platform/linux/environment.h"
+#include "platform/linux/child_start.h"
 #include "platform/platform.h"
 
 namespace fh::platform {
@@ -115,11 +115,7 @@ Result<pid_t> spawn(const std::filesystem::path& program, const std::vector<std:
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argument_vector(program.c_str(), args);
 
     pid_t pid = 0;
     auto environment = child_environment();

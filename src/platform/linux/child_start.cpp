@@ -1,4 +1,4 @@
-#include "platform/linux/environment.h"
+#include "platform/linux/child_start.h"
 
 #include <cstdlib>
 #include <string>
@@ -32,6 +32,15 @@ void set_own_environment(const char* name, const char* value) {
     if (std::getenv(name) != nullptr) return;
     ::setenv(name, value, 0);
     own_variables().emplace_back(name);
+}
+
+std::vector<char*> argument_vector(const char* program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 std::vector<char*> child_environment() {

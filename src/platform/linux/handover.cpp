@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <spawn.h>
 
-#include "platform/linux/environment.h"
+#include "platform/linux/child_start.h"
 #include "platform/linux/reap.h"
 #include "platform/platform.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
-#include "platform/linux/environment.h"
+#include "platform/linux/child_start.h"
 #include "platform/linux/reap.h"
 
 namespace fh::platform {
@@ -130,11 +130,7 @@ void reap_in_background(pid_t pid) {
 }
 
 Result<void> start_detached(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argument_vector(program.c_str(), args);
     pid_t pid = 0;
     auto environment = child_environment();
     int rc =
