@@ -103,11 +103,17 @@ std::string_view trim_white_space(std::string_view text) {
     return text;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
+namespace {
+
+// Replaces in `text` what is found in `search`, which has every byte of `text` in place
+// (`text` itself, or a copy in other letter case); `text` changes only at the end.
+void replace_found(std::string& text, std::string_view search, std::string_view from,
+                   std::string_view to) {
     if (from.empty()) return;
     std::string out;
     std::size_t start = 0;
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, start)) {
+    for (auto pos = search.find(from); pos != std::string_view::npos;
+         pos = search.find(from, start)) {
         out.append(text, start, pos - start);
         out.append(to);
         start = pos + from.size();
@@ -115,6 +121,38 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     if (start == 0) return;
     out.append(text, start);
     text = std::move(out);
+}
+
+}  // namespace
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    replace_found(text, text, from, to);
+}
+
+void replace_all_ignoring_ascii_case(std::string& text, std::string_view from,
+                                     std::string_view to) {
+    // Lower-casing ASCII keeps every byte in place, so matches in the lowered copy are at the
+    // same offsets in the original.
+    replace_found(text, ascii_lower(text), ascii_lower(from), to);
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = ascii_lower(c);
+    return out;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && starts_with_ignoring_ascii_case(a, b);
+}
+
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (ascii_lower(text[i]) != ascii_lower(prefix[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace fh

@@ -20,4 +20,17 @@ std::string_view trim_white_space(std::string_view text);
 // Every occurrence of `from` replaced by `to`, exact match.
 void replace_all(std::string& text, std::string_view from, std::string_view to);
 
+// The same, with ASCII letters matched whatever their case.
+void replace_all_ignoring_ascii_case(std::string& text, std::string_view from, std::string_view to);
+
+// ASCII letters in lower case; every other byte, UTF-8 included, as it is.
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string ascii_lower(std::string_view text);
+
+// Equal, or starting with, when ASCII letters are compared whatever their case.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix);
+
 }  // namespace fh

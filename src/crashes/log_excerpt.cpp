@@ -33,42 +33,14 @@ std::optional<Tail> read_tail(const std::filesystem::path& file, std::size_t lim
     return tail;
 }
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-    return out;
-}
-
-// Lower-casing ASCII keeps every byte in place, so matches found in the lowered copy are
-// at the same offsets in the original.
-void replace_all_ignoring_case(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    auto lowered = ascii_lowered(text);
-    auto needle = ascii_lowered(from);
-    std::string out;
-    std::size_t start = 0;
-    for (auto at = lowered.find(needle); at != std::string::npos;
-         at = lowered.find(needle, start)) {
-        out.append(text, start, at - start);
-        out.append(to);
-        start = at + needle.size();
-    }
-    out.append(text, start);
-    text = std::move(out);
-}
-
 void mask(std::string& text, const std::optional<std::string>& raw, std::size_t longer_than,
           std::string_view placeholder) {
     if (!raw) return;
     auto value = utf8_lossy(*raw);
     if (value.size() <= longer_than) return;
-    replace_all_ignoring_case(text, value, placeholder);
+    replace_all_ignoring_ascii_case(text, value, placeholder);
     std::replace(value.begin(), value.end(), '\\', '/');
-    replace_all_ignoring_case(text, value, placeholder);
+    replace_all_ignoring_ascii_case(text, value, placeholder);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/game_process.h"
 
+#include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
 #include "platform/processes.h"
@@ -9,14 +10,7 @@ namespace fh {
 namespace {
 
 bool is_client_module(std::string_view name) {
-    const auto prefix = client_package::client_module_prefix;
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
+    return starts_with_ignoring_ascii_case(name, client_package::client_module_prefix);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "core/text.h"
+
 namespace fh::shell {
 
 const Asset* find_asset(std::string_view path) {
@@ -45,12 +47,7 @@ std::string_view content_type(std::string_view path) {
     if (dot != std::string_view::npos) {
         auto extension = name.substr(dot);
         for (const auto& [known, type] : types) {
-            if (known.size() != extension.size()) continue;
-            if (std::equal(known.begin(), known.end(), extension.begin(), [](char a, char b) {
-                    return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-                })) {
-                return type;
-            }
+            if (equal_ignoring_ascii_case(known, extension)) return type;
         }
     }
     return "application/octet-stream";

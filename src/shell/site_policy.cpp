@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/text.h"
+
 namespace fh::shell {
 
 namespace {
@@ -35,8 +37,7 @@ std::optional<Origin> parse(std::string_view text) {
     auto port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return std::nullopt;
     Origin origin{*scheme, *host, *port};
-    for (auto& c : origin.host)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    origin.host = ascii_lower(origin.host);
     origin.has_userinfo = part(url.get(), CURLUPART_USER).has_value() ||
                           part(url.get(), CURLUPART_PASSWORD).has_value();
     return origin;

@@ -8,6 +8,7 @@
 #include "core/background_hash.h"
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "platform/file_stream.h"
 #include "updates/download.h"
 #include "updates/self_update.h"
@@ -22,18 +23,11 @@ constexpr std::size_t hash_piece = 64 * 1024;
 constexpr std::size_t hash_block = 256 * 1024;
 constexpr std::size_t hash_depth = 2;
 
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // How the release names a file for comparison: "/" between pieces, ASCII letters lowercase.
 std::string path_key(std::string_view path) {
     std::string key(path);
     std::ranges::replace(key, '\\', '/');
-    return ascii_lower(std::move(key));
+    return ascii_lower(key);
 }
 
 bool up_to_date(const std::filesystem::path& file, const std::string& sha256) {
@@ -46,7 +40,7 @@ bool up_to_date(const std::filesystem::path& file, const std::string& sha256) {
 
 // On Windows a file is a program by its name; the files named so are made startable here.
 bool program_name(std::string_view path) {
-    return path.size() >= 4 && ascii_lower(std::string(path.substr(path.size() - 4))) == ".exe";
+    return path.size() >= 4 && equal_ignoring_ascii_case(path.substr(path.size() - 4), ".exe");
 }
 
 std::set<std::string> named_paths(const Manifest& manifest) {
@@ -157,10 +151,9 @@ Result<bool> apply_update(AppHandle& app, const Config& config) {
         // The temporary name is compared the way the release names its files.
         auto parent_key = path_key(file.path);
         parent_key.erase(parent_key.find_last_of('/') + 1);
-        auto temporary =
-            temporary_name(destination.filename().string(), [&](std::string_view name) {
-                return named.contains(parent_key + ascii_lower(std::string(name)));
-            });
+        auto temporary = temporary_name(
+            destination.filename().string(),
+            [&](std::string_view name) { return named.contains(parent_key + ascii_lower(name)); });
         auto downloaded = download_verified(config,
                                             {.url = file.url,
                                              .destination = destination,

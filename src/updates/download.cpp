@@ -8,6 +8,7 @@
 
 #include "core/background_hash.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "platform/file_stream.h"
 #include "web/http.h"
 
@@ -22,18 +23,6 @@ constexpr auto progress_interval = 200ms;
 
 std::string server_answered_text(long status) {
     return fmt::format("The download server answered {}.", status);
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The bytes of one download on their way to the temporary file: every piece is hashed,
@@ -113,7 +102,7 @@ std::string temporary_name(const std::string& name,
     auto dot = name.rfind('.');
     std::string candidate =
         dot == std::string::npos || dot == 0 ? name + ".part" : name.substr(0, dot) + ".part";
-    if (same_name(candidate, name) || taken(candidate)) {
+    if (equal_ignoring_ascii_case(candidate, name) || taken(candidate)) {
         candidate = name + ".part";
         while (taken(candidate))
             candidate += ".part";
@@ -122,7 +111,7 @@ std::string temporary_name(const std::string& name,
 }
 
 bool same_digest(std::string_view a, std::string_view b) {
-    return same_name(a, b);
+    return equal_ignoring_ascii_case(a, b);
 }
 
 Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run) {

@@ -6,16 +6,11 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/text.h"
+
 namespace fh::web {
 
 namespace {
-
-bool same_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -116,7 +111,7 @@ std::string answered_text(long status) {
 
 const std::string* Head::first(std::string_view name) const {
     for (const auto& header : headers) {
-        if (same_ascii_case(header.name, name)) return &header.value;
+        if (equal_ignoring_ascii_case(header.name, name)) return &header.value;
     }
     return nullptr;
 }

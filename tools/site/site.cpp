@@ -12,18 +12,12 @@
 
 #include "account.h"
 #include "certificates.h"
+#include "core/text.h"
 #include "routes.h"
 
 namespace fh::site {
 
 namespace {
-
-bool same_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 struct Route {
     std::string method;
@@ -61,7 +55,7 @@ Received received_from(const httplib::Request& request, std::string body, std::v
 
 const std::string* Received::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (same_ascii_case(key, name)) return &value;
+        if (equal_ignoring_ascii_case(key, name)) return &value;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/files.h"
+#include "core/text.h"
 
 // Processes come from /proc. A process may end while it is being looked at, and another
 // user's entries may be closed to us: whatever cannot be read is simply passed over.
@@ -19,17 +20,6 @@ constexpr std::size_t comm_limit = 15;
 
 std::filesystem::path proc(std::uint32_t pid, const char* entry) {
     return std::filesystem::path("/proc") / std::to_string(pid) / entry;
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ascii_case_blind(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
 }
 
 // The last piece of a path; Wine shows Windows paths, so "\" separates pieces too.
@@ -69,11 +59,11 @@ std::optional<std::string> first_argument_name(std::uint32_t pid) {
 // puts the program's path first on the command line; the two must agree, since either
 // alone is truncated or freely chosen by whoever started the process.
 bool runs_program(std::uint32_t pid, std::string_view name) {
-    if (auto exe = executable_name(pid); exe && same_ascii_case_blind(*exe, name)) return true;
+    if (auto exe = executable_name(pid); exe && equal_ignoring_ascii_case(*exe, name)) return true;
     auto comm = short_name(pid);
-    if (!comm || !same_ascii_case_blind(*comm, name.substr(0, comm_limit))) return false;
+    if (!comm || !equal_ignoring_ascii_case(*comm, name.substr(0, comm_limit))) return false;
     auto argument = first_argument_name(pid);
-    return argument && same_ascii_case_blind(*argument, name);
+    return argument && equal_ignoring_ascii_case(*argument, name);
 }
 
 std::optional<std::uint32_t> parse_pid(std::string_view text) {

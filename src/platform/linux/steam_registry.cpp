@@ -117,19 +117,10 @@ class Parser {
     std::size_t pos_ = 0;
 };
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Registry names ignore letter case, and so does Steam when it reads this file.
 const Node* child(const std::vector<Node>& nodes, std::string_view name) {
     for (const auto& node : nodes)
-        if (same_name(node.key, name)) return &node;
+        if (equal_ignoring_ascii_case(node.key, name)) return &node;
     return nullptr;
 }
 
