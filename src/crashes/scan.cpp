@@ -133,10 +133,14 @@ std::int64_t now_seconds() {
 }  // namespace
 
 std::vector<CrashRecord> scan_crashes() {
+    return scan_crashes(find_game_process().has_value());
+}
+
+std::vector<CrashRecord> scan_crashes(bool game_running) {
     auto folder = crashes_folder();
     if (!folder) return {};
     // A running game's sessions are judged only once it has closed.
-    if (!find_game_process()) end_sessions(*folder);
+    if (!game_running) end_sessions(*folder);
 
     auto handled_list = load_handled_dumps();
     std::set<std::string> handled(handled_list.begin(), handled_list.end());
@@ -190,7 +194,7 @@ std::vector<CrashRecord> scan_crashes() {
 nlohmann::ordered_json pending_crash() {
     // The dialog is not offered while the user plays.
     if (find_game_process()) return nullptr;
-    auto records = scan_crashes();
+    auto records = scan_crashes(false);
     if (records.empty()) return nullptr;
     const auto& newest = records.front();
     return {

@@ -49,7 +49,8 @@ void start_game_watch(AppHandle& app) {
         watch_game(app, {
                             find_game_process,
                             platform::wait_for_exit,
-                            [] { return !crashes::scan_crashes().empty(); },
+                            // Asked only right after find_game saw no game.
+                            [] { return !crashes::scan_crashes(false).empty(); },
                         });
     });
 }

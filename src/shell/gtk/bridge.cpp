@@ -117,7 +117,7 @@ void Bridge::invoke(CallId id, const nlohmann::ordered_json& message) {
     nlohmann::json arguments = nlohmann::json::object();
     if (args != message.end() && !args->is_null()) arguments = nlohmann::json(*args);
     bool known = handle_command(context_, command, arguments,
-                                [this, id](Answer result) { answer(id, result); });
+                                [this, id](Answer result) { answer(id, std::move(result)); });
     if (!known) answer(id, fail(fmt::format("command {} not found", command)));
 }
 
