@@ -61,7 +61,7 @@ std::vector<web::FormPart> crash_form(const std::filesystem::path& folder,
 }
 
 Result<void> send_crash(const Config& config, const std::string& token,
-                        const std::vector<web::FormPart>& form) {
+                        std::vector<web::FormPart> form) {
     // A dump can be large and a home uplink slow: this request alone gets two minutes.
     auto client = web::Client::make(config, web::Limits{.total = std::chrono::seconds(120)});
     if (!client) return fail(client.error());
@@ -69,7 +69,8 @@ Result<void> send_crash(const Config& config, const std::string& token,
     request.method = "POST";
     request.url = client->site_url(crash_path);
     request.bearer = token;
-    request.form = form;
+    // Taken, not copied: a dump can be large.
+    request.form = std::move(form);
     std::optional<long> status;
     // The answer's body carries nothing the launcher needs; the head is enough.
     (void)client->stream(

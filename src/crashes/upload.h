@@ -31,6 +31,6 @@ std::string installed_client_version();
 // POSTs one crash upload with the token; fails with "sign_in" on 401, else with the web
 // client's texts.
 Result<void> send_crash(const Config& config, const std::string& token,
-                        const std::vector<web::FormPart>& form);
+                        std::vector<web::FormPart> form);
 
 }  // namespace fh::crashes
