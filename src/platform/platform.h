@@ -18,6 +18,9 @@ std::optional<std::string> env(const char* name);
 // environment names none (or names it in text that is not valid UTF-8).
 std::optional<std::filesystem::path> local_app_data();
 
+// The folder for data that may be thrown away and rebuilt (caches), or nothing as above.
+std::optional<std::filesystem::path> cache_home();
+
 // The user's profile folder and user name as the masks of the logs know them.
 std::optional<std::string> user_profile();
 std::optional<std::string> user_name();

@@ -25,10 +25,17 @@ std::optional<std::string> text_env(const char* name) {
     return value;
 }
 
-std::optional<std::filesystem::path> config_home() {
-    if (auto xdg = text_env("XDG_CONFIG_HOME"); xdg && xdg->front() == '/') return *xdg;
-    if (auto home = text_env("HOME")) return std::filesystem::path(*home) / ".config";
+// An XDG base folder: the variable when it holds an absolute path, else its default under
+// $HOME.
+std::optional<std::filesystem::path> xdg_folder(const char* variable,
+                                                const std::filesystem::path& under_home) {
+    if (auto xdg = text_env(variable); xdg && xdg->front() == '/') return *xdg;
+    if (auto home = text_env("HOME")) return std::filesystem::path(*home) / under_home;
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> config_home() {
+    return xdg_folder("XDG_CONFIG_HOME", ".config");
 }
 
 // Quotes one argument of a desktop entry's Exec key: inside double quotes, the characters
@@ -69,9 +76,11 @@ std::optional<std::string> env(const char* name) {
 }
 
 std::optional<std::filesystem::path> local_app_data() {
-    if (auto xdg = text_env("XDG_DATA_HOME"); xdg && xdg->front() == '/') return *xdg;
-    if (auto home = text_env("HOME")) return std::filesystem::path(*home) / ".local" / "share";
-    return std::nullopt;
+    return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
+
+std::optional<std::filesystem::path> cache_home() {
+    return xdg_folder("XDG_CACHE_HOME", ".cache");
 }
 
 std::optional<std::string> user_profile() {
