@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/write_all.h"
 #include "platform/platform.h"
 
 namespace fh::platform {
@@ -33,9 +34,9 @@ FileWriter::~FileWriter() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-Result<void> FileWriter::write(std::string_view bytes) {
+Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        auto n = ::write(fd_, bytes.data(), bytes.size());
+        auto n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(system_error_text(errno));
@@ -43,6 +44,10 @@ Result<void> FileWriter::write(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
+}
+
+Result<void> FileWriter::write(std::string_view bytes) {
+    return write_all(fd_, bytes);
 }
 
 Result<void> FileWriter::close() {

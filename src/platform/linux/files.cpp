@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
+#include "platform/linux/write_all.h"
 #include "platform/platform.h"
 
 namespace fh {
@@ -16,16 +20,18 @@ std::unexpected<std::string> os_failure(int code = errno) {
     return fail(platform::system_error_text(code));
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        auto n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return os_failure();
+// Read rather than set and reset: umask() would change it for every thread meanwhile.
+mode_t process_umask() {
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("Umask:"))
+                return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
+        return static_cast<mode_t>(022);
+    }();
+    return mask;
 }
 
 }  // namespace
@@ -61,10 +67,8 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
         return os_failure(code);
     };
     // mkstemp makes the file private; give it the usual mode of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return abandon(errno);
-    if (auto written = write_all(fd, bytes); !written) {
+    if (::fchmod(fd, 0666 & ~process_umask()) != 0) return abandon(errno);
+    if (auto written = platform::write_all(fd, bytes); !written) {
         ::close(fd);
         ::unlink(temporary.c_str());
         return written;
