@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace fh {
 
 // A whole file's bytes; fails with the system error text.
 Result<std::string> read_file(const std::filesystem::path& path);
+
+// A whole file as UTF-8 text; nothing when it is missing, unreadable or not valid UTF-8.
+std::optional<std::string> read_text_file(const std::filesystem::path& path);
 
 // Replaces a file as a whole: the bytes go to a temporary file beside it, reach the disk,
 // and are then renamed over the target, so a crash leaves the old file or the new one,

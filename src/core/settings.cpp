@@ -2,7 +2,6 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
-#include "core/text.h"
 #include "platform/platform.h"
 
 namespace fh {
@@ -14,9 +13,7 @@ constexpr const char* settings_file = "launcher.json";
 std::optional<std::string> load_settings() {
     auto folder = data_folder();
     if (!folder) return std::nullopt;
-    auto text = read_file(*folder / settings_file);
-    if (!text || !is_valid_utf8(*text)) return std::nullopt;
-    return std::move(*text);
+    return read_text_file(*folder / settings_file);
 }
 
 Result<void> save_settings(const std::string& json, bool autostart) {

@@ -52,8 +52,8 @@ struct Session {
 // Writes the launcher's report for one session file whose processes have both ended.
 void end_session(const std::filesystem::path& folder, const Session& session, bool newest) {
     auto file = folder / session.name;
-    auto bytes = read_file(file);
-    if (!bytes || !is_valid_utf8(*bytes)) return;
+    auto bytes = read_text_file(file);
+    if (!bytes) return;
     auto content = nlohmann::json::parse(*bytes, nullptr, false);
     if (content.is_discarded()) {
         std::error_code ignored;

@@ -22,9 +22,7 @@ web::FormPart text_part(std::string name, std::string value) {
 std::string attachment_text(const std::filesystem::path& folder,
                             const std::optional<std::string>& name) {
     if (!name) return "";
-    auto bytes = read_file(folder / *name);
-    if (!bytes || !is_valid_utf8(*bytes)) return "";
-    return std::move(*bytes);
+    return read_text_file(folder / *name).value_or("");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
-#include "core/text.h"
 #include "game/client_package.h"
 #include "game/game_process.h"
 #include "web/http.h"
@@ -45,8 +44,8 @@ Result<nlohmann::ordered_json> send_compat(const Config& config) {
     auto folder = data_folder();
     if (!folder) return nullptr;
     const auto file = *folder / client_package::compat_file;
-    auto text = read_file(file);
-    if (!text || !is_valid_utf8(*text)) return nullptr;
+    auto text = read_text_file(file);
+    if (!text) return nullptr;
     auto report = nlohmann::json::parse(*text, nullptr, false);
     if (report.is_discarded()) {
         remove_report(file);

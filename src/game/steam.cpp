@@ -15,13 +15,6 @@ namespace {
 constexpr const char* steam_key = "Software\\Valve\\Steam";
 constexpr const char* active_process_key = "Software\\Valve\\Steam\\ActiveProcess";
 
-// A Steam file as text; missing, unreadable and not UTF-8 all mean nothing.
-std::optional<std::string> read_steam_file(const std::filesystem::path& path) {
-    auto text = read_file(path);
-    if (!text || !is_valid_utf8(*text)) return std::nullopt;
-    return std::move(*text);
-}
-
 // SteamPath, read as text; a value of any other type means there is no Steam at all. Where
 // there is no SteamPath, the platform may know Steam's usual place.
 std::optional<std::filesystem::path> steam_folder() {
@@ -69,13 +62,13 @@ std::optional<std::filesystem::path> find_steam_game_folder() {
     if (!steam) return std::nullopt;
     // SteamPath is a library too; a list that names it again has it looked at twice.
     std::vector<std::filesystem::path> libraries{*steam};
-    if (auto list = read_steam_file(*steam / "steamapps/libraryfolders.vdf")) {
+    if (auto list = read_text_file(*steam / "steamapps/libraryfolders.vdf")) {
         for (auto& path : read_quoted_values(*list, "path"))
             libraries.emplace_back(std::move(path));
     }
     const auto manifest_name = fmt::format("steamapps/appmanifest_{}.acf", ets2::steam_app_id);
     for (const auto& library : libraries) {
-        auto manifest = read_steam_file(library / manifest_name);
+        auto manifest = read_text_file(library / manifest_name);
         if (!manifest) continue;
         auto installdir = read_quoted_values(*manifest, "installdir");
         if (installdir.empty()) continue;

@@ -143,8 +143,8 @@ std::optional<std::filesystem::path> home() {
 std::optional<RegistryValue> user_registry_value(std::string_view key, std::string_view name) {
     auto folder = home();
     if (!folder) return std::nullopt;
-    auto text = read_file(*folder / ".steam" / "registry.vdf");
-    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    auto text = read_text_file(*folder / ".steam" / "registry.vdf");
+    if (!text) return std::nullopt;
     auto tree = Parser(*text).parse();
     if (!tree) return std::nullopt;
     const Node* node = child(*tree, "Registry");
