@@ -15,10 +15,14 @@ Result<std::string> read_file(const std::filesystem::path& path);
 // A whole file as UTF-8 text; nothing when it is missing, unreadable or not valid UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
 
+// Who may read a file written: anyone the user's umask lets, or only its owner (keys).
+enum class FileAccess { usual, owner_only };
+
 // Replaces a file as a whole: the bytes go to a temporary file beside it, reach the disk,
 // and are then renamed over the target, so a crash leaves the old file or the new one,
 // never half of either. Fails with the system error text.
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                               FileAccess access = FileAccess::usual);
 
 // Appends the bytes in one write to a file opened for appending (created when missing), so
 // entries of two processes never interleave. Fails with the system error text.

@@ -79,29 +79,16 @@ Result<std::string> to_pem(X509* certificate) {
     return std::string(data, static_cast<size_t>(size));
 }
 
-Result<std::string> to_pem(EVP_PKEY* key) {
-    Bio bio(BIO_new(BIO_s_mem()));
-    if (!bio ||
-        PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        return fail(openssl_error("writing a key"));
-    }
-    char* data = nullptr;
-    long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<size_t>(size));
-}
-
 // Writes a certificate and its key, the key first (owner only), so a certificate on disk
 // always has its key beside it.
 Result<void> store(const Identity& identity, const std::filesystem::path& certificate,
                    const std::filesystem::path& key) {
-    auto key_pem = to_pem(identity.key.get());
-    if (!key_pem) return fail(key_pem.error());
+    auto key_text = key_pem(identity.key.get());
+    if (!key_text) return fail(key_text.error());
     auto certificate_pem = to_pem(identity.certificate.get());
     if (!certificate_pem) return fail(certificate_pem.error());
-    if (auto written = write_file_atomic(key, *key_pem); !written) return fail(written.error());
-    std::error_code ignored;
-    std::filesystem::permissions(
-        key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+    if (auto written = write_file_atomic(key, *key_text, FileAccess::owner_only); !written)
+        return fail(written.error());
     if (auto written = write_file_atomic(certificate, *certificate_pem); !written) {
         return fail(written.error());
     }
@@ -150,6 +137,17 @@ Result<Identity> make_authority(const std::filesystem::path& ca, const std::file
 }
 
 }  // namespace
+
+Result<std::string> key_pem(EVP_PKEY* key) {
+    Bio bio(BIO_new(BIO_s_mem()));
+    if (!bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+        return fail(openssl_error("writing a key"));
+    }
+    char* data = nullptr;
+    long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<size_t>(size));
+}
 
 Result<Identity> load_or_make_authority(const std::filesystem::path& state) {
     if (auto made = create_folders(state); !made) return fail(made.error());

@@ -24,6 +24,9 @@ struct Identity {
     Key key;
 };
 
+// A private key in PEM form.
+Result<std::string> key_pem(EVP_PKEY* key);
+
 // The site's local certificate authority, kept as ca.pem and ca-key.pem in the state
 // folder: read when present, made on first run.
 Result<Identity> load_or_make_authority(const std::filesystem::path& state);

@@ -2,11 +2,12 @@
 
 #include <openssl/pem.h>
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "core/files.h"
 
 namespace fh::site {
 
@@ -35,14 +36,12 @@ Result<UpdateKey> UpdateKey::load_or_make(const std::filesystem::path& state) {
     }
     Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     if (!key) return fail("could not make the update key");
-    std::error_code ignored;
-    std::filesystem::create_directories(state, ignored);
-    std::unique_ptr<std::FILE, FileClose> out(std::fopen(path.c_str(), "wb"));
+    auto pem = key_pem(key.get());
+    if (!pem) return fail(pem.error());
+    if (auto made = create_folders(state); !made) return fail(made.error());
     // A private key is for its owner's eyes only.
-    if (!out || ::fchmod(::fileno(out.get()), 0600) != 0 ||
-        PEM_write_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        return fail("could not write " + path.string());
-    }
+    if (auto written = write_file_atomic(path, *pem, FileAccess::owner_only); !written)
+        return fail("could not write " + path.string() + ": " + written.error());
     return UpdateKey(std::move(key));
 }
 

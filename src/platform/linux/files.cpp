@@ -56,7 +56,8 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     return bytes;
 }
 
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                               FileAccess access) {
     std::string temporary =
         (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -66,8 +67,9 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
         ::unlink(temporary.c_str());
         return os_failure(code);
     };
-    // mkstemp makes the file private; give it the usual mode of a new file.
-    if (::fchmod(fd, 0666 & ~process_umask()) != 0) return abandon(errno);
+    // mkstemp makes the file private; a usual one gets the usual mode of a new file.
+    if (access == FileAccess::usual && ::fchmod(fd, 0666 & ~process_umask()) != 0)
+        return abandon(errno);
     if (auto written = platform::write_all(fd, bytes); !written) {
         ::close(fd);
         ::unlink(temporary.c_str());
