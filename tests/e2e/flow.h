@@ -41,7 +41,7 @@ class Flow {
 
     // The steps, in the order a player meets them.
     void checking();
-    void download();      // presses Update, waits for progress past zero
+    void download();      // waits for the package download to show progress past zero
     void ready();         // the package installed: "Sign in"
     void sign_in();       // presses Sign in; the site approves by itself
     void play();          // presses Play

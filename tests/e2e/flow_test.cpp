@@ -160,6 +160,9 @@ TEST_F(FlowTest, NoSiteIsAnErrorUntilItComesBack) {
 
     start_site();
     steps.click(".main-button");
+    // A background check may show "ready" for a moment while the update query of the
+    // player's check still waits for the manifest; the package download comes after it.
+    steps.download();
     steps.reach("recovered", "s.phase === 'ready' && s.button === 'Sign in'", 120s);
     std::string asked;
     for (const auto& request : site_->requests())
