@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/config.h"
 
 namespace {

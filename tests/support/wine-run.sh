@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in a throw-away prefix of its own, copied from the run's
+# template (tests/support/wine-template.sh), with a wineserver of its own started before and
+# stopped after, so parallel runs never share Wine state. The program's output and exit code
+# are passed on; Wine's own exit code can be 0 when Wine failed, so callers check the output.
+# usage: wine-run.sh TEMPLATE PROGRAM [ARGUMENTS...]
+set -euo pipefail
+template=$1
+shift
+[ -f "$template/prefix/system.reg" ] || { echo "wine-run: no template prefix at $template" >&2; exit 1; }
+run=$(mktemp -d "${TMPDIR:-/tmp}/fh-wine-XXXXXX")
+cp -a "$template/prefix" "$run/prefix"
+mkdir "$run/home"
+export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+stop() {
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$run"
+}
+trap stop EXIT
+/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+status=0
+/usr/lib/wine/wine64 "$@" || status=$?
+exit "$status"
