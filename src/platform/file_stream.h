@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -26,8 +27,11 @@ class FileWriter {
     Result<void> close();
 
   private:
-    explicit FileWriter(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    // The system's handle of the open file (a descriptor on Linux, a HANDLE on Windows), or
+    // `closed`.
+    static constexpr std::intptr_t closed = -1;
+    explicit FileWriter(std::intptr_t file) : file_(file) {}
+    std::intptr_t file_ = closed;
 };
 
 // Reads a file to its end in pieces of at most `piece` bytes, handing each to `consume`.

@@ -20,18 +20,18 @@ Result<FileWriter> FileWriter::create(const std::filesystem::path& path, bool ru
     return FileWriter(fd);
 }
 
-FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileWriter::FileWriter(FileWriter&& other) noexcept : file_(std::exchange(other.file_, closed)) {}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+        if (file_ != closed) ::close(static_cast<int>(file_));
+        file_ = std::exchange(other.file_, closed);
     }
     return *this;
 }
 
 FileWriter::~FileWriter() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ != closed) ::close(static_cast<int>(file_));
 }
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -47,12 +47,12 @@ Result<void> write_all(int fd, std::string_view bytes) {
 }
 
 Result<void> FileWriter::write(std::string_view bytes) {
-    return write_all(fd_, bytes);
+    return write_all(static_cast<int>(file_), bytes);
 }
 
 Result<void> FileWriter::close() {
-    int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0) return fail(system_error_text(errno));
+    auto file = std::exchange(file_, closed);
+    if (file != closed && ::close(static_cast<int>(file)) != 0) return fail(system_error_text(errno));
     return {};
 }
 

@@ -153,4 +153,8 @@ Result<void> open_folder(const std::filesystem::path& folder) {
     return start_detached("xdg-open", {folder.string()});
 }
 
+Result<void> open_url(const std::string& url) {
+    return start_detached("xdg-open", {url});
+}
+
 }  // namespace fh::platform

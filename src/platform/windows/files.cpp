@@ -1,0 +1,108 @@
+#include "core/files.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include "platform/platform.h"
+#include "platform/windows/error_text.h"
+#include "platform/windows/file_io.h"
+#include "platform/windows/handles.h"
+
+namespace fh {
+
+namespace {
+
+using platform::FileHandle;
+
+std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
+    return fail(platform::system_error_text(static_cast<int>(code)));
+}
+
+// A name beside the target that no other writer (thread or process) picks at the same time.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return path.parent_path() /
+           fmt::format(L".{}.{:x}-{:x}-{:x}", path.filename().native(), ::GetCurrentProcessId(),
+                       counter.fetch_add(1), ::GetTickCount64() & 0xFFFFFF);
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+    auto file = platform::open_for_reading(path);
+    if (!file) return fail(file.error());
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file->get(), buffer, sizeof buffer, &n, nullptr)) return os_failure();
+        if (n == 0) return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+// The data folder lies in the user's own profile, whose permissions already keep other
+// users out, so both kinds of access get the file the folder's inherited permissions.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                               FileAccess) {
+    FileHandle file;
+    std::filesystem::path temporary;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        temporary = temporary_beside(path);
+        file = FileHandle(::CreateFileW(platform::win32_path(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && ::GetLastError() != ERROR_FILE_EXISTS) return os_failure();
+    }
+    if (!file) return os_failure(ERROR_FILE_EXISTS);
+    auto abandon = [&](DWORD code) {
+        file.reset();
+        ::DeleteFileW(platform::win32_path(temporary).c_str());
+        return os_failure(code);
+    };
+    if (auto written = platform::write_all(file.get(), bytes); !written) {
+        file.reset();
+        ::DeleteFileW(platform::win32_path(temporary).c_str());
+        return written;
+    }
+    if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
+    if (!::CloseHandle(file.release())) return abandon(::GetLastError());
+    if (!::MoveFileExW(platform::win32_path(temporary).c_str(), platform::win32_path(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return abandon(::GetLastError());
+    return {};
+}
+
+Result<void> append_file(const std::filesystem::path& path, std::string_view bytes) {
+    // Appending only: every write lands at the end, whoever else appends meanwhile.
+    FileHandle file(::CreateFileW(platform::win32_path(path).c_str(), FILE_APPEND_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return os_failure();
+    DWORD written = 0;
+    if (bytes.size() > MAXDWORD) return os_failure(ERROR_INVALID_PARAMETER);
+    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr))
+        return os_failure();
+    if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);
+    return {};
+}
+
+Result<void> create_folders(const std::filesystem::path& folder) {
+    DWORD attributes = ::GetFileAttributesW(platform::win32_path(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+        return os_failure(ERROR_ALREADY_EXISTS);
+    }
+    auto parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && folder.has_relative_path()) {
+        if (auto made = create_folders(parent); !made) return made;
+    }
+    if (!::CreateDirectoryW(platform::win32_path(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return os_failure();
+    return {};
+}
+
+}  // namespace fh
