@@ -1,9 +1,8 @@
 #include "platform/credentials.h"
 
-#include <windows.h>
-#include <wincred.h>
-
 #include <fmt/format.h>
+#include <wincred.h>
+#include <windows.h>
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "platform/icmp.h"
 
 // winsock2.h must come before windows.h, which would otherwise pull in the old winsock.h.
+#include <icmpapi.h>
+#include <iphlpapi.h>
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
-#include <iphlpapi.h>
-#include <icmpapi.h>
 
 #include <cstring>
 #include <memory>
@@ -41,7 +41,9 @@ struct IcmpClose {
 }  // namespace
 
 std::optional<Ipv4> resolve_ipv4(const std::string& host) {
-    if (host.find('\0') != std::string::npos || !winsock_ready()) return std::nullopt;
+    // An empty name would make the resolver answer for this computer itself.
+    if (host.empty() || host.find('\0') != std::string::npos || !winsock_ready())
+        return std::nullopt;
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;

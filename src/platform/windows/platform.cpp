@@ -1,9 +1,8 @@
 #include "platform/platform.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
 #include <fmt/format.h>
+#include <shellapi.h>
+#include <windows.h>
 
 #include "platform/windows/child_start.h"
 #include "platform/windows/error_text.h"

@@ -1,7 +1,7 @@
 #include "platform/processes.h"
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include "core/text.h"
 #include "platform/windows/handles.h"
@@ -49,7 +49,8 @@ std::optional<std::vector<std::string>> process_modules(std::uint32_t pid) {
     Snapshot snapshot;
     // The system asks for another try while the process is still loading modules.
     for (int attempt = 0; attempt < 5 && !snapshot; ++attempt) {
-        snapshot = Snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+        snapshot =
+            Snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
         if (!snapshot && ::GetLastError() != ERROR_BAD_LENGTH) break;
     }
     if (!snapshot) return std::nullopt;
