@@ -1,8 +1,9 @@
 #include "platform/credentials.h"
 
+#include <windows.h>
+// After windows.h, whose types they use:
 #include <fmt/format.h>
 #include <wincred.h>
-#include <windows.h>
 
 #include <memory>
 

@@ -1,11 +1,14 @@
 #include "platform/icmp.h"
 
 // winsock2.h must come before windows.h, which would otherwise pull in the old winsock.h.
-#include <icmpapi.h>
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
+// Then windows.h, then the headers that use the types of both.
+#include <windows.h>
 #include <ws2tcpip.h>
+// The IP helper's types first,
+#include <iphlpapi.h>
+// then its ICMP functions, which use them.
+#include <icmpapi.h>
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,8 @@
 #include "platform/processes.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, whose types it uses:
+#include <tlhelp32.h>
 
 #include "core/text.h"
 #include "platform/windows/handles.h"
