@@ -36,7 +36,7 @@ TEST(HandoverCommand, PercentSignsAreKeptOutOfCmdsExpansion) {
 // from a folder whose name cmd would misread if it were not quoted.
 TEST(StartHandover, RunsTheInstallerThenTheLauncher) {
     ScratchFolder scratch;
-    auto folder = scratch.path() / utf8_path("Çağrı & Öztürk ^ (x) 100% %PATH% %");
+    auto folder = scratch.path() / utf8_path("Çağrı & Öztürk ^ (x) %PATH% 100% %");
     std::filesystem::create_directories(folder);
     auto installer = folder / "Fernhaulers-Setup-0.1.15.exe";
     auto launcher = folder / utf8_path("Fernhaulers ğ.exe");
