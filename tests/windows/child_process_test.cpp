@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "core/files.h"
 #include "game/starter.h"
 #include "platform/platform.h"
 #include "platform/windows/child_start.h"
@@ -38,9 +39,9 @@ std::string echoed(const std::vector<std::string>& args, std::string_view input)
 
 // The stand-in copied under a folder and name holding spaces and non-ASCII letters.
 std::filesystem::path starter_in(const ScratchFolder& scratch) {
-    auto folder = scratch.path() / windows_test::utf8_path("Program Files (x86) & Öztürk");
+    auto folder = scratch.path() / utf8_path("Program Files (x86) & Öztürk");
     std::filesystem::create_directories(folder);
-    auto starter = folder / windows_test::utf8_path("Fernhaulers starter ğ.exe");
+    auto starter = folder / utf8_path("Fernhaulers starter ğ.exe");
     windows_test::copy(helper("fh-win-args.exe"), starter);
     return starter;
 }

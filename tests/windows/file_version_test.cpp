@@ -23,7 +23,7 @@ TEST(FileVersion, GameVersionTextFromACopyUnderALongNonAsciiPath) {
     auto folder = scratch.path();
     // Deeper than MAX_PATH characters in all.
     for (int i = 0; i < 6; ++i)
-        folder /= windows_test::utf8_path("Öztürk klasörü " + std::string(40, 'x'));
+        folder /= utf8_path("Öztürk klasörü " + std::string(40, 'x'));
     ASSERT_TRUE(create_folders(folder));
     auto copy = folder / "eurotrucks2.exe";
     ASSERT_GT(copy.native().size(), 260u);

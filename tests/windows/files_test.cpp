@@ -11,7 +11,6 @@ namespace fh {
 namespace {
 
 using windows_test::ScratchFolder;
-using windows_test::utf8_path;
 
 // A folder deeper than MAX_PATH, its names non-ASCII.
 std::filesystem::path deep_folder(const ScratchFolder& scratch) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "core/files.h"
 #include "platform/platform.h"
 #include "platform/windows/utf16.h"
 #include "windows_support.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using windows_test::helper;
 using windows_test::ScratchFolder;
-using windows_test::utf8_path;
 
 TEST(HandoverCommand, PlainPathsGiveTheLineAsItIs) {
     EXPECT_EQ(

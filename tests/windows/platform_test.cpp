@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "core/files.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
 #include "windows_support.h"
 
 namespace fh {
 namespace {
-
-using windows_test::utf8_path;
 
 // Sets (or with nullptr unsets) a variable for one test and puts the old value back.
 class ScopedVariable {

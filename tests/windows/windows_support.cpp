@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/files.h"
 #include "platform/platform.h"
 #include "platform/windows/file_io.h"
 #include "platform/windows/utf16.h"
@@ -15,10 +16,6 @@ namespace fh::windows_test {
 std::filesystem::path helper(std::string_view file_name) {
     auto self = platform::executable_path();
     return self->parent_path() / utf8_path(file_name);
-}
-
-std::filesystem::path utf8_path(std::string_view text) {
-    return std::filesystem::path(platform::to_utf16(text));
 }
 
 ScratchFolder::ScratchFolder(std::string_view name) {

@@ -27,9 +27,6 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-// The path from UTF-8 text, the way the platform code takes it.
-std::filesystem::path utf8_path(std::string_view text);
-
 // Copies a file; fails the calling test when it cannot.
 void copy(const std::filesystem::path& from, const std::filesystem::path& to);
 
