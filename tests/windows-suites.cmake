@@ -64,7 +64,7 @@ set(FH_SITE_PROGRAM ${CMAKE_SOURCE_DIR}/build/dev/tools/site/fernhaulers-site
 add_test(NAME cli_flow
   COMMAND ${FH_WINE_RUN} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows-cli-flow.sh
           ${FH_SITE_PROGRAM} ${FH_DEV_SITE_STATE} $<TARGET_FILE:fernhaulers-cli>
-          $<TARGET_FILE:fh-win-starter>)
+          $<TARGET_FILE:fh-win-starter> $<TARGET_FILE:fh-win-versioned>)
 set_tests_properties(cli_flow PROPERTIES
   FIXTURES_REQUIRED wine_prefix LABELS "windows"
   PASS_REGULAR_EXPRESSION "cli-flow: passed" FAIL_REGULAR_EXPRESSION "FAILED")

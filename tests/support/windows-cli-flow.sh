@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # fernhaulers-cli.exe end to end under Wine against the Linux stand-in site on 127.0.0.1, run
-# in a Wine prefix of its own (tests/support/wine-run.sh): the feed, a sign-in approved by the
+# in a Wine prefix of its own (tests/support/wine-run.sh): the game found through Steam's
+# registry values with the version of its executable's version resource, the feed, a sign-in approved by the
 # site, the account, the client package update (whose game starter is a Windows program), a
 # play through that starter, the game watch finding the stand-in game's crash evidence, and
 # the crash report's upload. Each step checks the answer line, not Wine's exit code.
-# usage: windows-cli-flow.sh SITE_PROGRAM SITE_STATE CLI_EXE STARTER_EXE
+# usage: windows-cli-flow.sh SITE_PROGRAM SITE_STATE CLI_EXE STARTER_EXE VERSIONED_EXE
 set -euo pipefail
-site=$1 state=$2 cli=$3 starter=$4
+site=$1 state=$2 cli=$3 starter=$4 versioned=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/fh-cli-flow-XXXXXX")
 "$site" --state "$state" --port 0 --auto-approve 1 --starter "$starter" >"$work/site.out" 2>&1 &
 site_pid=$!
@@ -36,6 +37,17 @@ step() {
   fi
 }
 
+# A Steam library holding the game, named the way Steam writes SteamPath.
+steam="$WINEPREFIX/drive_c/Program Files (x86)/Steam"
+game="$steam/steamapps/common/Euro Truck Simulator 2/bin/win_x64"
+mkdir -p "$game"
+cp "$versioned" "$game/eurotrucks2.exe"
+printf '"AppState"\n{\n\t"appid"\t\t"227300"\n\t"installdir"\t\t"Euro Truck Simulator 2"\n}\n' \
+  >"$steam/steamapps/appmanifest_227300.acf"
+"$FH_WINE" reg add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ \
+  /d 'c:/program files (x86)/steam' /f >/dev/null 2>&1 </dev/null
+step game '^ok \{.*"found":true,"path":"c:\\\\program files \(x86\)\\\\steam\\\\steamapps\\\\common\\\\Euro Truck Simulator 2","version":"1\.53\.3\.14"\}$' \
+  game '{"path":null}'
 step feed '^ok \{"events":\[\{' feed '{"lang":"en"}'
 step sign_in '^ok \{"avatar":' sign_in
 step account '^ok \{"avatar":.*"handle":"deniz.aydin"' account
