@@ -31,6 +31,10 @@ std::string system_error_text(int code);
 // The user's temporary folder as the system names it ($TMPDIR or /tmp; GetTempPathW).
 std::filesystem::path temp_folder();
 
+// The program's arguments after its name, as UTF-8 text (on Windows from the UTF-16 command
+// line: the narrow argv is in the system code page).
+std::vector<std::string> program_arguments(int argc, char** argv);
+
 // The full path of the running executable.
 Result<std::filesystem::path> executable_path();
 

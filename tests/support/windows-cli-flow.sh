@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fernhaulers-cli.exe end to end under Wine against the Linux stand-in site on 127.0.0.1, run
-# in a Wine prefix of its own (tests/support/wine-run.sh): the game found through Steam's
+# in a Wine prefix of its own (tests/support/wine-run.sh): settings with non-ASCII text on the
+# command line, the game found through Steam's
 # registry values with the version of its executable's version resource, the feed, a sign-in approved by the
 # site, the account, the client package update (whose game starter is a Windows program), a
 # play through that starter, the game watch finding the stand-in game's crash evidence, and
@@ -36,6 +37,11 @@ step() {
     failed=1
   fi
 }
+
+# Arguments in any language: Windows hands a narrow argv over in the system code page.
+LC_ALL=C.UTF-8 step save_settings '^ok null$' save_settings \
+  '{"json":"{\"name\":\"Çağrı Öztürk\"}","autostart":false}'
+step load_settings '^ok "\{\\"name\\":\\"Çağrı Öztürk\\"\}"$' load_settings
 
 # A Steam library holding the game, named the way Steam writes SteamPath.
 steam="$WINEPREFIX/drive_c/Program Files (x86)/Steam"
