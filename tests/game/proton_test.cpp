@@ -105,6 +105,15 @@ TEST_F(ProtonStarter, TheToolSteamRunsTheGameWith) {
     }
 }
 
+// The player chose the game folder in a library Steam's list does not name.
+TEST_F(ProtonStarter, AProtonInTheGamesOwnLibrary) {
+    steam.library_list(test::library_list_of({steam.steam()}));
+    auto proton = steam.install_proton(library, "Proton 9.0");
+    auto launch = prepare();
+    ASSERT_TRUE(launch) << launch.error();
+    EXPECT_EQ(launch->program, proton / "proton");
+}
+
 TEST_F(ProtonStarter, ProtonIsToldTheGamesPrefixAndSteam) {
     steam.compat_mapping(test::SteamFixture::mapping("227300", "proton_9"));
     steam.install_proton(steam.steam(), "Proton 9.0");

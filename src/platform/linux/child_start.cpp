@@ -18,11 +18,14 @@ std::vector<std::string>& own_variables() {
     return names;
 }
 
+// True when an environment entry ("NAME=value") sets that variable.
+bool sets(std::string_view entry, std::string_view name) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+}
+
 bool is_own(std::string_view entry) {
-    for (const auto& name : own_variables()) {
-        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
-            return true;
-    }
+    for (const auto& name : own_variables())
+        if (sets(entry, name)) return true;
     return false;
 }
 
@@ -51,10 +54,8 @@ std::vector<char*> child_environment() {
 std::vector<char*> child_environment(const ChildVariables& extra,
                                      std::vector<std::string>& storage) {
     auto replaced = [&extra](std::string_view entry) {
-        for (const auto& [name, value] : extra) {
-            if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
-                return true;
-        }
+        for (const auto& [name, value] : extra)
+            if (sets(entry, name)) return true;
         return false;
     };
     std::vector<char*> entries;

@@ -100,8 +100,10 @@ Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
             "the game's Proton prefix {} is missing; start the game once from Steam with Proton.",
             path_text(prefix)));
     }
-    auto tool =
-        steam_compat_tool(context.steam_folder, context.steam_libraries, context.steam_app_id);
+    // The game's own library holds Protons too, even when Steam's list does not name it.
+    auto libraries = context.steam_libraries;
+    libraries.push_back(*library);
+    auto tool = steam_compat_tool(context.steam_folder, libraries, context.steam_app_id);
     if (!tool) return fail(tool.error());
 
     StarterLaunch launch;
