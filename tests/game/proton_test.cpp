@@ -129,6 +129,18 @@ TEST_F(ProtonStarter, ProtonIsToldTheGamesPrefixAndSteam) {
                   {"SteamAppId", "227300"},
                   {"SteamGameId", "227300"},
               }));
+
+    for (const auto& same : {game.string() + "/", (game / "../" / game.filename()).string()}) {
+        auto named = context();
+        named.game_folder = same;
+        auto again = platform::prepare_game_starter(starter, named);
+        ASSERT_TRUE(again) << same << ": " << again.error();
+        auto data_path = std::pair<std::string, std::string>(
+            "STEAM_COMPAT_DATA_PATH", (library / "steamapps/compatdata/227300").string());
+        EXPECT_NE(std::find(again->environment.begin(), again->environment.end(), data_path),
+                  again->environment.end())
+            << same;
+    }
 }
 
 TEST_F(ProtonStarter, WineWhenNoProtonIsInstalled) {

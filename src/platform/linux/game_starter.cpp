@@ -25,7 +25,10 @@ constexpr const char* prefix_user = "steamuser";
 
 // The library holding a game folder that Steam installed: {library}/steamapps/common/{dir}.
 std::optional<std::filesystem::path> steam_library_of(const std::filesystem::path& game) {
-    auto common = game.parent_path();
+    // A folder named with a trailing "/" or "." pieces is the same folder.
+    auto folder = game.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    auto common = folder.parent_path();
     if (common.filename() != "common" || common.parent_path().filename() != "steamapps")
         return std::nullopt;
     return common.parent_path().parent_path();
