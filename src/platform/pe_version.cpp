@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fh::platform {
@@ -86,14 +87,22 @@ struct Headers {
     std::vector<Section> sections;
 };
 
-std::optional<Headers> read_headers(Reader& reader) {
+// The offset of the PE signature the DOS header points at, and the COFF header after it.
+std::optional<std::pair<std::uint64_t, std::string>> read_coff(Reader& reader) {
     auto dos = reader.read(0, 64);
     if (!dos || dos->substr(0, 2) != "MZ") return std::nullopt;
     std::uint64_t pe = u32_at(*dos, 0x3C);
     auto coff = reader.read(pe, 24);
     if (!coff || coff->substr(0, 4) != std::string_view("PE\0\0", 4)) return std::nullopt;
-    std::uint64_t section_count = u16_at(*coff, 6);
-    std::uint64_t optional_size = u16_at(*coff, 20);
+    return std::pair{pe, std::move(*coff)};
+}
+
+std::optional<Headers> read_headers(Reader& reader) {
+    auto found = read_coff(reader);
+    if (!found) return std::nullopt;
+    auto& [pe, coff] = *found;
+    std::uint64_t section_count = u16_at(coff, 6);
+    std::uint64_t optional_size = u16_at(coff, 20);
     auto optional = reader.read(pe + 24, optional_size);
     if (!optional || optional_size < 2) return std::nullopt;
     std::size_t count_at = 0;
@@ -160,6 +169,11 @@ std::optional<FileVersion> fixed_file_version(std::string_view block) {
 }
 
 }  // namespace
+
+bool is_pe_image(const std::filesystem::path& file) {
+    Reader reader(file);
+    return read_coff(reader).has_value();
+}
 
 std::optional<FileVersion> read_pe_file_version(const std::filesystem::path& file) {
     Reader reader(file);
