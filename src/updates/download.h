@@ -52,9 +52,18 @@ struct Download {
     bool runnable = false;  // a program: the placed file must be startable
 };
 
+// The slowest a download may go: averaged over `window`, fewer than `bytes_per_second`
+// ends it as broken off. (Thirty seconds without any byte end it sooner.)
+struct MinimumPace {
+    std::chrono::milliseconds window{60000};
+    std::uint64_t bytes_per_second = 1024;
+};
+
 // Fetches one file into its temporary file while hashing it, proves length and digest, and
-// only then moves it onto its destination. Progress goes to the run's application.
-Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run);
+// only then moves it onto its destination. A body that runs past the file's size is stopped
+// there. Progress goes to the run's application.
+Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run,
+                               const MinimumPace& pace = {});
 
 // Whether two digests in hexadecimal text are the same, letters of either case.
 bool same_digest(std::string_view a, std::string_view b);

@@ -160,6 +160,24 @@ TEST(ClientPackage, ThirdOfFiveBreaksOff) {
         EXPECT_NE(event["bytesPerSecond"], 0);  // no closing event after a failure
 }
 
+// A 1-byte file whose server never stops sending: the download stops at once, leaves no
+// temporary file behind, and progress never passes the run's total.
+TEST(ClientPackage, AnEndlessFileStopsPastItsSize) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "packages/one.dat", "old");
+    site::Reply endless;
+    endless.endless = true;
+    auto one = c.release.serve("packages/one.dat", "1", endless);
+    c.release.publish(test::TestRelease::manifest({one}, "2"));
+    EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(mismatch_text))));
+    EXPECT_EQ(c.read("packages/one.dat"), "old");
+    EXPECT_FALSE(c.exists("packages/one.part"));
+    for (const auto& event : c.progress()) {
+        EXPECT_EQ(event["total"], 1);
+        EXPECT_LE(event["done"].get<std::uint64_t>(), 1u);
+    }
+}
+
 TEST(ClientPackage, PackagesCleanUp) {
     PackageCase c;
     test::Sandbox::write(c.client / "packages/Old.DAT", "stale");
