@@ -39,7 +39,9 @@ class Receiver {
         }
         auto writer = platform::FileWriter::create(download_.temporary, download_.runnable);
         if (!writer) {
-            failure_ = writer.error();
+            // Only a download of another update run holds a temporary file.
+            failure_ =
+                writer.error() == platform::FileWriter::held_text ? busy_text : writer.error();
             return false;
         }
         writer_.emplace(std::move(*writer));
@@ -73,6 +75,7 @@ class Receiver {
     const std::optional<std::string>& failure() const { return failure_; }
     bool too_long() const { return too_long_; }
     Result<void> close() { return writer_->close(); }
+    Result<void> place() { return writer_->place(download_.destination); }
     std::uint64_t count() const { return count_; }
     std::string digest() { return hash_.finish_hex(); }
 
@@ -160,9 +163,7 @@ Result<void> download_verified(const Config& config, const Download& download, U
         std::filesystem::remove(download.temporary, ignored);
         return fail(mismatch_text);
     }
-    std::error_code moved;
-    std::filesystem::rename(download.temporary, download.destination, moved);
-    if (moved) {
+    if (!receiver.place()) {
         std::filesystem::remove(download.temporary, ignored);
         return fail(not_replaced_text);
     }

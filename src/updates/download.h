@@ -19,6 +19,8 @@ inline constexpr const char* mismatch_text =
     "A downloaded file is not the one the release names: nothing was replaced.";
 inline constexpr const char* not_replaced_text =
     "A file could not be replaced: close Euro Truck Simulator 2 and try again.";
+inline constexpr const char* busy_text =
+    "Another update is downloading the same file: wait for it to finish.";
 
 // One apply_update call: its start, and the bytes all its downloads receive and will receive.
 struct UpdateRun {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "client_release.h"
 #include "core/sha256.h"
+#include "platform/file_stream.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -178,6 +182,34 @@ TEST(ClientPackage, AnEndlessFileStopsPastItsSize) {
     }
 }
 
+// Two updates of one profile at once (two windows, or the command-line tool beside one): the
+// second is told that the first is downloading, and what the first puts in place is the file
+// it verified, at once.
+TEST(ClientPackage, TwoRunsAtOnce) {
+    using namespace std::chrono_literals;
+    PackageCase c;
+    const std::string bytes(200000, 'b');
+    site::Reply slow;
+    slow.trickle = 1500ms;
+    auto big = c.release.serve("packages/big.dat", bytes, slow);
+    c.release.publish(test::TestRelease::manifest({big}, "3"));
+    auto first = std::async(std::launch::async, [&] { return c.apply(); });
+    for (int i = 0; i < 500 && !c.exists("packages/big.part"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(c.exists("packages/big.part"));
+
+    test::FakeApp other;
+    auto second = std::async(std::launch::async, [&] {
+        return test::call(other, "apply_update", {}, c.release.config());
+    });
+    EXPECT_EQ(first.get(), Answer(false));
+    EXPECT_TRUE(c.read("packages/big.dat") == bytes);
+    EXPECT_EQ(second.get(), Answer(std::unexpected(std::string(busy_text))));
+    EXPECT_TRUE(c.read("packages/big.dat") == bytes);
+    EXPECT_FALSE(c.exists("packages/big.part"));
+    EXPECT_EQ(c.status(), Answer(status_json("3", false, false, 0)));
+}
+
 TEST(ClientPackage, PackagesCleanUp) {
     PackageCase c;
     test::Sandbox::write(c.client / "packages/Old.DAT", "stale");
@@ -198,6 +230,19 @@ TEST(ClientPackage, PackagesCleanUp) {
 }
 
 // A temporary name that is another file of the release is never written into.
+TEST(ClientPackage, CleanUpLeavesAnotherRunsDownload) {
+    PackageCase c;
+    std::filesystem::create_directories(c.client / "packages");
+    auto other_run = platform::FileWriter::create(c.client / "packages/maps.part", false);
+    ASSERT_TRUE(other_run) << other_run.error();
+    c.release.publish(test::TestRelease::manifest({}, "6"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_TRUE(c.exists("packages/maps.part"));
+    other_run = std::unexpected(std::string("dropped"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_FALSE(c.exists("packages/maps.part"));
+}
+
 TEST(ClientPackage, TemporaryNameOfAnotherFile) {
     PackageCase c;
     test::Sandbox::write(c.client / "a.part", "mine");
