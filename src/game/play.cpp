@@ -20,6 +20,9 @@ namespace fh {
 
 namespace {
 
+// A ticket answer is a few hundred bytes; anything past this is not one.
+constexpr std::size_t ticket_answer_cap = 1 << 20;
+
 // What the site's ticket answer gives the starter.
 struct GameTicket {
     std::string ticket;
@@ -78,15 +81,20 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     ticket_request.method = "POST";
     ticket_request.url = client->site_url("/api/v1/launcher/ticket");
     ticket_request.bearer = *token;
+    ticket_request.body_cap = ticket_answer_cap;
     auto response = client->send(ticket_request);
-    if (!response) {
-        if (response.error().fault == web::Fault::no_answer) return fail(web::unreachable_text);
-        return fail(response.error().text);
-    }
-    if (response->status() == 401) {
+    auto refused = [] {
         platform::delete_token();
         return fail("sign_in");
+    };
+    if (!response) {
+        const auto& failure = response.error();
+        if (failure.fault == web::Fault::no_answer) return fail(web::unreachable_text);
+        // The status counts before the body: a refused token is refused whatever follows it.
+        if (failure.head && failure.head->status == 401) return refused();
+        return fail(failure.text);
     }
+    if (response->status() == 401) return refused();
     auto body = response->json();
     if (!body) return fail(web::decode_error_text);
     auto ticket = read_game_ticket(*body);

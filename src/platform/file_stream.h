@@ -4,17 +4,27 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "core/result.h"
 
 // Files read and written piece by piece, for data too large to hold whole in memory.
 namespace fh::platform {
 
-// A file being written; created (or emptied) when opened, closed at the latest when dropped.
+// A file being written, made afresh in place of any file of that name. From its creation
+// until it is dropped the writer holds the file: another writer of the same name, in this or
+// another process, is refused rather than let in, and the file the writer moves into place is
+// the one it wrote.
 class FileWriter {
   public:
-    // `runnable` makes it a program the system can start. Fails with the system error text.
+    // What `create` fails with when another writer holds the file.
+    static constexpr const char* held_text = "the file is held by another writer";
+
+    // `runnable` makes it a program the system can start. Fails with `held_text` or the
+    // system error text.
     static Result<FileWriter> create(const std::filesystem::path& path, bool runnable);
+    // Whether a writer holds the file at `path` now.
+    static bool held(const std::filesystem::path& path);
 
     FileWriter(FileWriter&& other) noexcept;
     FileWriter& operator=(FileWriter&& other) noexcept;
@@ -22,12 +32,19 @@ class FileWriter {
 
     // Writes all of the bytes; fails with the system error text.
     Result<void> write(std::string_view bytes);
-    // Fails with the system error text when the data did not reach the file.
+    // Ends the writing; fails with the system error text when the data did not reach the
+    // file. The file stays held.
     Result<void> close();
+    // Moves the closed file onto `destination`, replacing what is there, and lets it go.
+    // Fails with the system error text; the file is then still held.
+    Result<void> place(const std::filesystem::path& destination);
 
   private:
-    explicit FileWriter(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    FileWriter(std::filesystem::path path, int fd, int hold)
+        : path_(std::move(path)), fd_(fd), hold_(hold) {}
+    std::filesystem::path path_;
+    int fd_ = -1;    // written through
+    int hold_ = -1;  // keeps the file held once writing has ended
 };
 
 // Reads a file to its end in pieces of at most `piece` bytes, handing each to `consume`.

@@ -59,6 +59,8 @@ void clean_packages(const std::filesystem::path& folder, const std::set<std::str
         std::error_code ignored;
         if (entry.is_directory(ignored)) continue;
         if (named.contains("packages/" + ascii_lower(entry.path().filename().string()))) continue;
+        // Another update run is downloading into it.
+        if (platform::FileWriter::held(entry.path())) continue;
         std::filesystem::remove(entry.path(), ignored);
     }
 }

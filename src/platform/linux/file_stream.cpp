@@ -1,6 +1,8 @@
 #include "platform/file_stream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,26 +14,99 @@
 
 namespace fh::platform {
 
-Result<FileWriter> FileWriter::create(const std::filesystem::path& path, bool runnable) {
-    // A file of that name is replaced rather than emptied, so the new one gets its own mode.
-    ::unlink(path.c_str());
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, runnable ? 0777 : 0666);
-    if (fd < 0) return fail(system_error_text(errno));
-    return FileWriter(fd);
+namespace {
+
+bool names(const std::filesystem::path& path, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+// Opens the file the path names and takes its lock, never waiting for it: -1 with errno
+// EWOULDBLOCK when another writer has it. A writer renames or deletes the name only while
+// holding the lock, so once the lock is taken and the name still leads to this file, it is
+// ours until we let go.
+int hold(const std::filesystem::path& path, int flags, mode_t mode) {
+    for (;;) {
+        int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+        if (fd < 0 && errno == ELOOP) {
+            // A symbolic link is not a file to write into: it is replaced like any other.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+            continue;
+        }
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (names(path, fd)) return fd;
+        // The name moved on between opening and locking; try what it names now.
+        ::close(fd);
+        if ((flags & O_EXCL) != 0) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+    }
+}
+
+std::string refusal(int error) {
+    return error == EWOULDBLOCK || error == EEXIST ? FileWriter::held_text
+                                                   : system_error_text(error);
+}
+
+}  // namespace
+
+Result<FileWriter> FileWriter::create(const std::filesystem::path& path, bool runnable) {
+    mode_t mode = runnable ? 0777 : 0666;
+    // First the name is held, so no other writer's file is taken away under it.
+    int old = hold(path, O_RDONLY | O_CREAT, mode);
+    if (old < 0) return fail(refusal(errno));
+    // The file is replaced rather than emptied, so the new one gets its own mode.
+    ::unlink(path.c_str());
+    int fd = hold(path, O_WRONLY | O_CREAT | O_EXCL, mode);
+    int error = errno;
+    ::close(old);
+    if (fd < 0) return fail(refusal(error));
+    int keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (keep < 0) {
+        error = errno;
+        ::unlink(path.c_str());
+        ::close(fd);
+        return fail(system_error_text(error));
+    }
+    return FileWriter(path, fd, keep);
+}
+
+bool FileWriter::held(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool taken = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken;
+}
+
+FileWriter::FileWriter(FileWriter&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      hold_(std::exchange(other.hold_, -1)) {}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
+        if (hold_ >= 0) ::close(hold_);
+        path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
+        hold_ = std::exchange(other.hold_, -1);
     }
     return *this;
 }
 
 FileWriter::~FileWriter() {
     if (fd_ >= 0) ::close(fd_);
+    if (hold_ >= 0) ::close(hold_);
 }
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -53,6 +128,13 @@ Result<void> FileWriter::write(std::string_view bytes) {
 Result<void> FileWriter::close() {
     int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0) return fail(system_error_text(errno));
+    return {};
+}
+
+Result<void> FileWriter::place(const std::filesystem::path& destination) {
+    if (auto closed = close(); !closed) return closed;
+    if (::rename(path_.c_str(), destination.c_str()) != 0) return fail(system_error_text(errno));
+    ::close(std::exchange(hold_, -1));
     return {};
 }
 
