@@ -20,7 +20,7 @@ std::optional<std::filesystem::path> list_file() {
 std::vector<std::string> load_handled_dumps() {
     auto file = list_file();
     if (!file) return {};
-    auto bytes = read_file(*file);
+    auto bytes = read_file(*file, {.links = Links::refuse});
     if (!bytes) return {};
     auto value = nlohmann::json::parse(*bytes, nullptr, false);
     if (!value.is_array()) return {};

@@ -52,7 +52,7 @@ struct Session {
 // Writes the launcher's report for one session file whose processes have both ended.
 void end_session(const std::filesystem::path& folder, const Session& session, bool newest) {
     auto file = folder / session.name;
-    auto bytes = read_text_file(file);
+    auto bytes = read_text_file(file, {.links = Links::refuse});
     if (!bytes) return;
     auto content = nlohmann::json::parse(*bytes, nullptr, false);
     if (content.is_discarded()) {
@@ -166,7 +166,7 @@ std::vector<CrashRecord> scan_crashes(bool game_running) {
             records.push_back(report_record(name, *report, *written, std::move(dump)));
         } else if (name.starts_with(session_prefix)) {
             if (auto marker = session_marker(name)) markers.push_back(std::move(*marker));
-        } else if (auto kind = dump_kind(name)) {
+        } else if (auto kind = dump_kind(name); kind && is_regular_entry(file)) {
             auto written = last_write_seconds(file);
             if (!written || static_cast<std::int64_t>(*written) <= cutoff) continue;
             if (handled.contains(name)) continue;

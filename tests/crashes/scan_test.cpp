@@ -4,6 +4,7 @@
 
 #include "crash_fixture.h"
 #include "support/fake_app.h"
+#include "support/odd_files.h"
 
 namespace fh::crashes {
 namespace {
@@ -273,6 +274,57 @@ TEST(CrashScan, ReportFieldsOfTheWrongTypeCountAsMissing) {
     EXPECT_EQ(records[1].happened_at, 800u);
     EXPECT_FALSE(records[1].exit_code);
     EXPECT_TRUE(crashes.exists("report-4.json"));  // left alone
+}
+
+// Another program's file where client.log belongs gives no excerpt: a FIFO without making
+// the scan wait, a link without its target (here a secret) being read into a report.
+TEST(CrashScan, AClientLogThatIsAFifoOrALinkGivesNoExcerpt) {
+    test::CrashFolder crashes;
+    auto log = crashes.sandbox().data() / "logs" / "client.log";
+    auto secret = crashes.sandbox().root() / "secret.txt";
+    test::Sandbox::write(secret, "the secret\n");
+    auto pid = test::ended_pid();
+    {
+        test::Fifo fifo(log);
+        crashes.write_json("session-1-1.json", {{"pid", pid}});
+        test::FakeApp app;
+        auto answer = test::call(app, "pending_crash");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ((*answer)["kind"], "unknown");
+        EXPECT_FALSE(fifo.released());
+        EXPECT_EQ(crashes.read_json("report-1-1.json")["log"], "");
+    }
+    std::filesystem::remove(log);
+    std::filesystem::create_symlink(secret, log);
+    crashes.write_json("session-2-1.json", {{"pid", pid}});
+    scan_crashes();
+    EXPECT_EQ(crashes.read_json("report-2-1.json")["log"], "");
+    EXPECT_FALSE(crashes.exists("report-2-1.log"));
+}
+
+// Sessions and reports that are FIFOs or links are unreadable: left where they are, neither
+// waited on nor followed. A dump that is a link is no dump.
+TEST(CrashScan, FifosAndLinksInTheFolderAreNotEvidence) {
+    test::CrashFolder crashes;
+    auto outside = crashes.sandbox().root() / "outside";
+    auto pid = test::ended_pid();
+    test::Sandbox::write(outside / "session.json", json({{"pid", pid}}).dump());
+    test::Sandbox::write(outside / "report.json", json({{"kind", "crash"}}).dump());
+    test::Sandbox::write(outside / "x-crash.dmp", "MDMP");
+    std::filesystem::create_symlink(outside / "session.json", crashes.path("session-1-1.json"));
+    std::filesystem::create_symlink(outside / "report.json", crashes.path("report-2.json"));
+    std::filesystem::create_symlink(outside / "x-crash.dmp", crashes.path("fh-3-crash.dmp"));
+    test::Fifo session(crashes.path("session-4-1.json"));
+    test::Fifo report(crashes.path("report-5.json"));
+
+    EXPECT_TRUE(scan_crashes().empty());
+    EXPECT_FALSE(session.released());
+    EXPECT_FALSE(report.released());
+    for (auto name : {"session-1-1.json", "report-2.json", "fh-3-crash.dmp", "session-4-1.json",
+                      "report-5.json"})
+        EXPECT_TRUE(crashes.exists(name)) << name;
+    EXPECT_FALSE(crashes.exists("report-1-1.json"));
+    EXPECT_FALSE(crashes.exists("report-4-1.json"));
 }
 
 TEST(CrashScan, NoCrashesFolderMeansNothingPending) {

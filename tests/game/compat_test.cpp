@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_app.h"
+#include "support/odd_files.h"
 #include "support/sandbox.h"
 #include "support/test_process.h"
 #include "support/test_site.h"
@@ -120,6 +121,14 @@ TEST_F(Compat, AReportThatIsNotJsonIsDeletedUnsent) {
         EXPECT_EQ(*answer, nullptr);
         EXPECT_FALSE(std::filesystem::exists(report())) << text;
     }
+    EXPECT_EQ(received(), 0u);
+}
+
+TEST_F(Compat, AFifoIsUnreadable) {
+    test::Fifo fifo(report());
+    EXPECT_EQ(*send(), nullptr);
+    EXPECT_FALSE(fifo.released());
+    EXPECT_TRUE(std::filesystem::is_fifo(report()));
     EXPECT_EQ(received(), 0u);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+// Files of the kinds an unlucky user or a hostile program leaves where the launcher reads.
+namespace fh::test {
+
+// A FIFO in place of a file. Nothing ever writes to it, so a reader that waits to open it
+// would wait for ever; from `patience` on, a writer opens it and closes it at once whenever a
+// reader has it open, which lets such a reader go (it then reads an empty file), and
+// `released` says so. A test of a reader
+// that must not wait thus ends, and fails, instead of hanging.
+class Fifo {
+  public:
+    explicit Fifo(std::filesystem::path path,
+                  std::chrono::milliseconds patience = std::chrono::seconds(5));
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+    // Whether a reader was found waiting on the FIFO and had to be let go.
+    bool released() const { return released_; }
+
+  private:
+    std::filesystem::path path_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::atomic<bool> released_{false};
+    std::thread releaser_;
+};
+
+}  // namespace fh::test
