@@ -13,7 +13,7 @@ constexpr const char* settings_file = "launcher.json";
 std::optional<std::string> load_settings() {
     auto folder = data_folder();
     if (!folder) return std::nullopt;
-    auto text = read_text_file(*folder / settings_file);
+    auto text = read_text_file(*folder / settings_file, {.max_bytes = settings_max_bytes});
     if (!text) return std::nullopt;
     return std::move(*text);
 }

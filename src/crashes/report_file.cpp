@@ -3,15 +3,16 @@
 #include <chrono>
 #include <system_error>
 
+#include "core/json_text.h"
 #include "crashes/names.h"
 #include "game/client_package.h"
 
 namespace fh::crashes {
 
 std::optional<nlohmann::json> read_object(const std::filesystem::path& file) {
-    auto bytes = read_file(file, {.links = Links::refuse});
+    auto bytes = read_file(file, {.max_bytes = report_max_bytes, .links = Links::refuse});
     if (!bytes) return std::nullopt;
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
+    auto value = parse_json_text(*bytes);
     if (!value.is_object()) return std::nullopt;
     return value;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -13,8 +14,15 @@
 // another type counts as missing.
 namespace fh::crashes {
 
-// The file's JSON object, or nothing when it cannot be read (a link or no regular file),
-// does not parse or is no object.
+// Reports are a few hundred bytes; a larger file than this is none a client wrote and counts
+// as one that does not parse.
+inline constexpr std::size_t report_max_bytes = 1 << 20;
+// Session files are as small, but a broken one is deleted, so the cap lies far above any a
+// client writes: a real session file is never lost to it.
+inline constexpr std::size_t session_max_bytes = 4 << 20;
+
+// The file's JSON object, or nothing when it cannot be read (a link or no regular file), is
+// larger than `report_max_bytes`, does not parse or is no object.
 std::optional<nlohmann::json> read_object(const std::filesystem::path& file);
 
 std::optional<std::string> text_field(const nlohmann::json& object, std::string_view key);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "crash_fixture.h"
+#include "crashes/handled_dumps.h"
+#include "crashes/report_file.h"
 #include "support/fake_app.h"
 #include "support/odd_files.h"
 
@@ -325,6 +327,61 @@ TEST(CrashScan, FifosAndLinksInTheFolderAreNotEvidence) {
         EXPECT_TRUE(crashes.exists(name)) << name;
     EXPECT_FALSE(crashes.exists("report-1-1.json"));
     EXPECT_FALSE(crashes.exists("report-4-1.json"));
+}
+
+// The memory a scan takes beyond what the test process already held, in bytes.
+std::size_t scan_memory(std::vector<CrashRecord>& records) {
+    return test::memory_taken([&] { records = scan_crashes(); });
+}
+
+constexpr std::size_t scan_memory_bound = std::size_t{32} << 20;
+
+// Session files are read up to a cap far above any a client writes: a valid one of that size
+// still becomes a report, a larger one counts as broken and is deleted unread, a gigabyte of
+// it included, without the scan holding it in memory; so is one within the cap nested far
+// deeper than any real file.
+TEST(CrashScan, OversizedSessionFilesAreDeletedUnread) {
+    test::CrashFolder crashes;
+    auto pid = test::ended_pid();
+    auto head = json({{"pid", pid}, {"client_version", "2.1.0"}}).dump();
+    test::write_padded(crashes.path("session-1-1.json"), head, session_max_bytes);
+    test::write_padded(crashes.path("session-2-1.json"), head, session_max_bytes + 1);
+    // Sparse: a gigabyte that takes no room on the disk.
+    test::write_padded(crashes.path("session-3-1.json"), head, head.size());
+    std::filesystem::resize_file(crashes.path("session-3-1.json"), std::size_t{1} << 30);
+    test::write_padded(crashes.path("session-4-1.json"), "", session_max_bytes, '[');
+
+    std::vector<CrashRecord> records;
+    EXPECT_LT(scan_memory(records), scan_memory_bound);
+    EXPECT_EQ(names(records), std::vector<std::string>{"report-1-1.json"});
+    EXPECT_EQ(crashes.read_json("report-1-1.json")["client_version"], "2.1.0");
+    for (auto name : {"session-1-1.json", "session-2-1.json", "session-3-1.json",
+                      "session-4-1.json", "report-2-1.json", "report-3-1.json", "report-4-1.json"})
+        EXPECT_FALSE(crashes.exists(name)) << name;
+}
+
+// Reports and the handled-dump list are read up to a cap; a larger file counts as one that
+// does not parse (a report is then skipped and left, the list is empty), whatever it holds,
+// and so does one within the cap nested far deeper than any real file.
+TEST(CrashScan, OversizedReportsAndHandledListsCountAsBroken) {
+    test::CrashFolder crashes;
+    test::write_padded(crashes.path("report-1.json"), "", 5 << 20, '[');
+    auto head = json({{"kind", "crash"}, {"ended", 200}}).dump();
+    test::write_padded(crashes.path("report-2.json"), head, report_max_bytes);
+    test::write_padded(crashes.path("report-3.json"), head, report_max_bytes + 1);
+    test::write_padded(crashes.path("report-5.json"), "", report_max_bytes, '[');
+    crashes.write("fh-4-crash.dmp", "MDMP");
+    auto handled = crashes.sandbox().data() / "crash-reports.json";
+    test::write_padded(handled, json({"fh-4-crash.dmp"}).dump(), handled_dumps_max_bytes + 1);
+
+    std::vector<CrashRecord> records;
+    EXPECT_LT(scan_memory(records), scan_memory_bound);
+    EXPECT_EQ(names(records), (std::vector<std::string>{"fh-4-crash.dmp", "report-2.json"}));
+    for (auto name : {"report-1.json", "report-3.json", "report-5.json"})
+        EXPECT_TRUE(crashes.exists(name)) << name;
+
+    test::write_padded(handled, json({"fh-4-crash.dmp"}).dump(), handled_dumps_max_bytes);
+    EXPECT_EQ(names(scan_crashes()), std::vector<std::string>{"report-2.json"});
 }
 
 TEST(CrashScan, NoCrashesFolderMeansNothingPending) {

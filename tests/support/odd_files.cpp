@@ -1,9 +1,12 @@
 #include "support/odd_files.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +39,45 @@ Fifo::~Fifo() {
     }
     stop_.notify_all();
     releaser_.join();
+}
+
+void write_padded(const std::filesystem::path& path, std::string_view head, std::size_t bytes,
+                  char fill) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    const std::string piece(65536, fill);
+    for (auto left = bytes - std::min(bytes, head.size()); left > 0;) {
+        auto n = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+namespace {
+
+// A "VmRSS" or "VmHWM" line of /proc/self/status, in bytes.
+std::size_t status_bytes(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(key)) return std::stoull(line.substr(key.size())) * 1024;
+    }
+    throw std::runtime_error("no " + std::string(key) + " in /proc/self/status");
+}
+
+}  // namespace
+
+std::size_t memory_taken(const std::function<void()>& run) {
+    // Memory freed earlier goes back to the system first, or reusing it would look free;
+    // then the peak is reset to what is held now.
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    auto before = status_bytes("VmRSS:");
+    run();
+    auto peak = status_bytes("VmHWM:");
+    return peak > before ? peak - before : 0;
 }
 
 }  // namespace fh::test

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 // Files of the kinds an unlucky user or a hostile program leaves where the launcher reads.
@@ -34,5 +37,13 @@ class Fifo {
     std::atomic<bool> released_{false};
     std::thread releaser_;
 };
+
+// A file of `bytes` bytes: `head`, then `fill` to the end. Written piece by piece, so making
+// it takes no memory of note.
+void write_padded(const std::filesystem::path& path, std::string_view head, std::size_t bytes,
+                  char fill = ' ');
+
+// The most memory `run` made this process hold beyond what it held before, in bytes.
+std::size_t memory_taken(const std::function<void()>& run);
 
 }  // namespace fh::test
