@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +24,19 @@ Fifo::Fifo(std::filesystem::path path, std::chrono::milliseconds patience)
         if (stop_.wait_for(lock, patience, stopped)) return;
         do {
             // Opening for writing without waiting succeeds only while a reader has it open.
-            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
+            if (int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
                 released_ = true;
+                ::close(fd);
+            }
+            // A writer waiting to open goes on once a reader has it open; its bytes show it.
+            if (int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 100) > 0 && (ready.revents & POLLIN) != 0) {
+                    released_ = true;
+                    char buffer[4096];
+                    while (::read(fd, buffer, sizeof buffer) > 0) {
+                    }
+                }
                 ::close(fd);
             }
         } while (!stop_.wait_for(lock, std::chrono::milliseconds(50), stopped));

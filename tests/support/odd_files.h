@@ -13,11 +13,11 @@
 // Files of the kinds an unlucky user or a hostile program leaves where the launcher reads.
 namespace fh::test {
 
-// A FIFO in place of a file. Nothing ever writes to it, so a reader that waits to open it
-// would wait for ever; from `patience` on, a writer opens it and closes it at once whenever a
-// reader has it open, which lets such a reader go (it then reads an empty file), and
-// `released` says so. A test of a reader
-// that must not wait thus ends, and fails, instead of hanging.
+// A FIFO in place of a file. Nothing else opens it, so a reader (or a writer) that waits to
+// open it would wait for ever; from `patience` on, the FIFO is opened from the other end
+// now and then, which lets such a reader go (it then reads an empty file) or a writer (its
+// bytes are taken and dropped), and `released` says so. A test of code that must not wait
+// thus ends, and fails, instead of hanging.
 class Fifo {
   public:
     explicit Fifo(std::filesystem::path path,
