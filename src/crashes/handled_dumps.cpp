@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/json_text.h"
 
 namespace fh::crashes {
 
@@ -20,9 +21,9 @@ std::optional<std::filesystem::path> list_file() {
 std::vector<std::string> load_handled_dumps() {
     auto file = list_file();
     if (!file) return {};
-    auto bytes = read_file(*file);
+    auto bytes = read_file(*file, {.max_bytes = handled_dumps_max_bytes, .links = Links::refuse});
     if (!bytes) return {};
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
+    auto value = parse_json_text(*bytes);
     if (!value.is_array()) return {};
     std::vector<std::string> names;
     for (const auto& item : value) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "core/json_text.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/log_excerpt.h"
@@ -52,9 +53,11 @@ struct Session {
 // Writes the launcher's report for one session file whose processes have both ended.
 void end_session(const std::filesystem::path& folder, const Session& session, bool newest) {
     auto file = folder / session.name;
-    auto bytes = read_text_file(file);
-    if (!bytes) return;
-    auto content = nlohmann::json::parse(*bytes, nullptr, false);
+    auto bytes = read_text_file(file, {.max_bytes = session_max_bytes, .links = Links::refuse});
+    if (!bytes && !bytes.error().too_large) return;
+    // One far larger than any session file counts as one that does not parse.
+    auto content =
+        bytes ? parse_json_text(*bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (content.is_discarded()) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
@@ -166,7 +169,7 @@ std::vector<CrashRecord> scan_crashes(bool game_running) {
             records.push_back(report_record(name, *report, *written, std::move(dump)));
         } else if (name.starts_with(session_prefix)) {
             if (auto marker = session_marker(name)) markers.push_back(std::move(*marker));
-        } else if (auto kind = dump_kind(name)) {
+        } else if (auto kind = dump_kind(name); kind && is_regular_entry(file)) {
             auto written = last_write_seconds(file);
             if (!written || static_cast<std::int64_t>(*written) <= cutoff) continue;
             if (handled.contains(name)) continue;

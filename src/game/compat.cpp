@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/json_text.h"
 #include "game/client_package.h"
 #include "game/game_process.h"
 #include "web/http.h"
@@ -44,9 +45,11 @@ Result<nlohmann::ordered_json> send_compat(const Config& config) {
     auto folder = data_folder();
     if (!folder) return nullptr;
     const auto file = *folder / client_package::compat_file;
-    auto text = read_text_file(file);
-    if (!text) return nullptr;
-    auto report = nlohmann::json::parse(*text, nullptr, false);
+    auto text = read_text_file(file, {.max_bytes = compat_max_bytes});
+    if (!text && !text.error().too_large) return nullptr;
+    // One far larger than any verdict counts as one that is not JSON.
+    auto report =
+        text ? parse_json_text(*text) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (report.is_discarded()) {
         remove_report(file);
         return nullptr;

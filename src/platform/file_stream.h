@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "core/files.h"
 #include "core/result.h"
 
 // Files read and written piece by piece, for data too large to hold whole in memory.
@@ -47,8 +50,32 @@ class FileWriter {
     int hold_ = -1;  // keeps the file held once writing has ended
 };
 
-// Reads a file to its end in pieces of at most `piece` bytes, handing each to `consume`.
-// False when the file cannot be opened or a read fails.
+// A regular file open for reading at any place in it. Opening never waits and takes only a
+// regular file, the same as `read_file` (core/files.h).
+class FileReader {
+  public:
+    // Fails with the system error text, or with `not_regular_text`.
+    static Result<FileReader> open(const std::filesystem::path& path, Links links);
+
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    ~FileReader();
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Up to `length` bytes from `offset`, fewer only where the file ends; fails with the
+    // system error text.
+    Result<std::string> read_at(std::uint64_t offset, std::size_t length);
+
+  private:
+    FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Reads a regular file to its end in pieces of at most `piece` bytes, handing each to
+// `consume`; opened as `FileReader` opens it, following links. False when the file cannot be
+// opened or a read fails.
 bool read_pieces(const std::filesystem::path& path, std::size_t piece,
                  const std::function<void(std::string_view)>& consume);
 

@@ -1,11 +1,13 @@
 #include "platform/pe_version.h"
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/file_stream.h"
 
 namespace fh::platform {
 
@@ -33,26 +35,21 @@ std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
 // Reads pieces of a file, refusing any piece that does not lie wholly inside it.
 class Reader {
   public:
-    explicit Reader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-        if (!in_) return;
-        in_.seekg(0, std::ios::end);
-        auto end = in_.tellg();
-        if (end > 0) size_ = static_cast<std::uint64_t>(end);
+    explicit Reader(const std::filesystem::path& path) {
+        if (auto file = FileReader::open(path, Links::follow)) file_.emplace(std::move(*file));
     }
 
     std::optional<std::string> read(std::uint64_t offset, std::uint64_t length) {
-        if (offset > size_ || length > size_ - offset) return std::nullopt;
-        std::string bytes(length, '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(bytes.data(), static_cast<std::streamsize>(length));
-        if (!in_) return std::nullopt;
-        return bytes;
+        if (!file_) return std::nullopt;
+        auto size = file_->size();
+        if (offset > size || length > size - offset) return std::nullopt;
+        auto bytes = file_->read_at(offset, static_cast<std::size_t>(length));
+        if (!bytes || bytes->size() != length) return std::nullopt;
+        return std::move(*bytes);
     }
 
   private:
-    std::ifstream in_;
-    std::uint64_t size_ = 0;
+    std::optional<FileReader> file_;
 };
 
 struct Section {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_app.h"
+#include "support/odd_files.h"
 #include "support/sandbox.h"
 #include "support/test_process.h"
 #include "support/test_site.h"
@@ -121,6 +122,24 @@ TEST_F(Compat, AReportThatIsNotJsonIsDeletedUnsent) {
         EXPECT_FALSE(std::filesystem::exists(report())) << text;
     }
     EXPECT_EQ(received(), 0u);
+}
+
+TEST_F(Compat, AFifoIsUnreadableAndAnOversizedReportIsNotJson) {
+    {
+        test::Fifo fifo(report());
+        EXPECT_EQ(*send(), nullptr);
+        EXPECT_FALSE(fifo.released());
+        EXPECT_TRUE(std::filesystem::is_fifo(report()));
+    }
+    std::filesystem::remove(report());
+    test::write_padded(report(), R"({"game_version":"1.53"})", compat_max_bytes + 1);
+    EXPECT_EQ(*send(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(report()));
+    EXPECT_EQ(received(), 0u);
+    // At the cap it is still a report.
+    test::write_padded(report(), R"({"game_version":"1.53"})", compat_max_bytes);
+    EXPECT_TRUE(send()->is_object());
+    EXPECT_EQ(received(), 1u);
 }
 
 TEST_F(Compat, WaitsWhileTheGameRuns) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/open_read.h"
 #include "platform/linux/write_all.h"
 #include "platform/platform.h"
 
@@ -138,10 +139,70 @@ Result<void> FileWriter::place(const std::filesystem::path& destination) {
     return {};
 }
 
+Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links links) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (links == Links::refuse) flags |= O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return fail(system_error_text(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        ::close(fd);
+        return fail(system_error_text(code));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(not_regular_text);
+    }
+    // A regular file never makes a read wait; the flag is dropped so reads are the usual kind.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return OpenedFile{fd, info.st_size};
+}
+
+Result<FileReader> FileReader::open(const std::filesystem::path& path, Links links) {
+    auto opened = open_for_reading(path, links);
+    if (!opened) return fail(opened.error());
+    return FileReader(opened->fd, static_cast<std::uint64_t>(opened->size));
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::string> FileReader::read_at(std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
+    std::size_t filled = 0;
+    while (filled < length) {
+        auto n = ::pread(fd_, bytes.data() + filled, length - filled,
+                         static_cast<off_t>(offset + filled));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(system_error_text(errno));
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 bool read_pieces(const std::filesystem::path& path, std::size_t piece,
                  const std::function<void(std::string_view)>& consume) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    auto opened = open_for_reading(path, Links::follow);
+    if (!opened) return false;
+    int fd = opened->fd;
     auto buffer = std::make_unique<char[]>(piece);
     bool ok = true;
     for (;;) {
