@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/json.h"
 #include "core/text.h"
 
 namespace fh::web {
@@ -117,19 +118,7 @@ const std::string* Head::first(std::string_view name) const {
 }
 
 std::optional<nlohmann::ordered_json> Response::json() const {
-    using Event = nlohmann::ordered_json::parse_event_t;
-    bool too_deep = false;
-    // A level past the limit is not even built: the parse goes on only to the end of the text.
-    auto limit = [&](int depth, Event event, const nlohmann::ordered_json&) {
-        if ((event == Event::object_start || event == Event::array_start) &&
-            depth >= max_json_depth) {
-            too_deep = true;
-        }
-        return !too_deep;
-    };
-    auto value = nlohmann::ordered_json::parse(body, limit, false);
-    if (value.is_discarded() || too_deep) return std::nullopt;
-    return value;
+    return parse_json<nlohmann::ordered_json>(body);
 }
 
 struct Client::State {

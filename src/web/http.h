@@ -36,16 +36,13 @@ struct Head {
     const std::string* first(std::string_view name) const;
 };
 
-// Real answers nest a few levels; writing a value out for the page recurses once a level, so
-// anything deeper than this is not read.
-inline constexpr int max_json_depth = 128;
-
 struct Response {
     Head head;
     std::string body;
     long status() const { return head.status; }
-    // The body as JSON, or nothing when it is not JSON or nests deeper than max_json_depth.
-    // Objects keep the site's key order, so what the page gets is what the site sent.
+    // The body as JSON, or nothing when it is not JSON or nests deeper than max_json_depth
+    // (core/json.h). Objects keep the site's key order, so what the page gets is what the
+    // site sent.
     std::optional<nlohmann::ordered_json> json() const;
 };
 
