@@ -1,11 +1,12 @@
 // The crash scan over files from the client package: the input is written as a report, as a
-// session file and as the handled-dump list beside fixed dumps and a client log, then the
-// scan runs and every record is turned into the upload's parts.
+// session file, as the handled-dump list and as the client's log beside fixed dumps, then
+// the scan runs and every record is turned into the upload's parts.
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/files.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"
@@ -22,6 +23,9 @@ const std::filesystem::path& data_home() {
     static const std::filesystem::path folder = [] {
         auto home = fh::fuzz::scratch() / "data";
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        // The identity the log excerpt masks.
+        ::setenv("USERPROFILE", "/home/anna", 1);
+        ::setenv("USERNAME", "anna", 1);
         return home;
     }();
     return folder;
@@ -47,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fh::fuzz::write(*crashes / "a-4321-game-crash.dmp", "dump");
     fh::fuzz::write(*crashes / "b-crash.dmp", "dump");
     fh::fuzz::write(*crashes / "game.log", "game log");
-    fh::fuzz::write(crashes->parent_path() / "client.log", "line one\nline two\n");
+    fh::fuzz::write(crashes->parent_path() / "client.log", input);
 
     auto records = fh::crashes::scan_crashes(false);
     check(
@@ -58,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // no JSON is deleted.
     if (fh::is_valid_utf8(input) && nlohmann::json::parse(input, nullptr, false).is_discarded()) {
         check(!std::filesystem::exists(session), "a session file that does not parse is deleted");
+    }
+    if (auto excerpt = fh::read_file(*crashes / "report-7-4321.log")) {
+        check(fh::is_valid_utf8(*excerpt), "the log excerpt is UTF-8 text");
+        check(fh::ascii_lower(*excerpt).find("anna") == std::string::npos,
+              "the log excerpt names nobody");
     }
     auto handled = fh::crashes::load_handled_dumps();
     std::set<std::string> answered(handled.begin(), handled.end());
