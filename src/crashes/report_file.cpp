@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "core/json_text.h"
+#include "core/json.h"
 #include "crashes/names.h"
 #include "game/client_package.h"
 
@@ -12,8 +12,8 @@ namespace fh::crashes {
 std::optional<nlohmann::json> read_object(const std::filesystem::path& file) {
     auto bytes = read_file(file, {.max_bytes = report_max_bytes, .links = Links::refuse});
     if (!bytes) return std::nullopt;
-    auto value = parse_json_text(*bytes);
-    if (!value.is_object()) return std::nullopt;
+    auto value = parse_json<nlohmann::json>(*bytes);
+    if (!value || !value->is_object()) return std::nullopt;
     return value;
 }
 

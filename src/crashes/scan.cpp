@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/files.h"
-#include "core/json_text.h"
+#include "core/json.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/log_excerpt.h"
@@ -56,13 +56,13 @@ void end_session(const std::filesystem::path& folder, const Session& session, bo
     auto bytes = read_text_file(file, {.max_bytes = session_max_bytes, .links = Links::refuse});
     if (!bytes && !bytes.error().too_large) return;
     // One far larger than any session file counts as one that does not parse.
-    auto content =
-        bytes ? parse_json_text(*bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (content.is_discarded()) {
+    auto parsed = bytes ? parse_json<nlohmann::json>(*bytes) : std::nullopt;
+    if (!parsed) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
         return;
     }
+    const auto& content = *parsed;
     auto pid = count_field(content, package::session_pid).value_or(0);
     if (alive(pid) || alive(count_field(content, package::session_watcher).value_or(0))) return;
 

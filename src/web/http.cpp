@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 
+#include "core/json.h"
 #include "core/text.h"
 
 namespace fh::web {
@@ -180,9 +181,7 @@ const std::string* Head::first(std::string_view name) const {
 }
 
 std::optional<nlohmann::ordered_json> Response::json() const {
-    auto value = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return parse_json<nlohmann::ordered_json>(body);
 }
 
 struct Client::State {

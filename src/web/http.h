@@ -42,8 +42,9 @@ struct Response {
     Head head;
     std::string body;
     long status() const { return head.status; }
-    // The body as JSON, or nothing when it is not JSON. Objects keep the site's key order, so
-    // what the page gets is what the site sent.
+    // The body as JSON, or nothing when it is not JSON or nests deeper than max_json_depth
+    // (core/json.h). Objects keep the site's key order, so what the page gets is what the
+    // site sent.
     std::optional<nlohmann::ordered_json> json() const;
 };
 

@@ -114,12 +114,15 @@ TEST_F(Compat, NothingToSend) {
 }
 
 TEST_F(Compat, AReportThatIsNotJsonIsDeletedUnsent) {
-    for (const char* text : {"{\"game_version\": ", "", "not json"}) {
+    // Nested deeper than any report, it would overflow the stack when written out again.
+    const std::string texts[] = {"{\"game_version\": ", "", "not json",
+                                 std::string(100000, '[') + std::string(100000, ']')};
+    for (const auto& text : texts) {
         write_report(text);
         auto answer = send();
         ASSERT_TRUE(answer);
         EXPECT_EQ(*answer, nullptr);
-        EXPECT_FALSE(std::filesystem::exists(report())) << text;
+        EXPECT_FALSE(std::filesystem::exists(report())) << text.substr(0, 40);
     }
     EXPECT_EQ(received(), 0u);
 }

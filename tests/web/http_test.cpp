@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "core/json.h"
 #include "support/test_site.h"
 
 namespace fh::web {
@@ -34,6 +35,35 @@ TEST(Http, AnswerWithHeadersAsTheServerSawTheRequest) {
     EXPECT_EQ(*seen[0].header("Authorization"), "Bearer tok-123");
     EXPECT_EQ(*seen[0].header("Content-Type"), "application/json");
     EXPECT_EQ(seen[0].body, R"({"n":1,"secret":"abc"})");
+}
+
+TEST(Http, JsonNestedDeeperThanAnyAnswerIsNotRead) {
+    // Writing a value out for the page recurses once a level: 100,000 levels (200 kB)
+    // overflowed the stack.
+    auto nested = [](std::size_t depth, char open, char close, std::string_view inner) {
+        return std::string(depth, open) + std::string(inner) + std::string(depth, close);
+    };
+    struct Case {
+        std::string body;
+        bool read;
+    };
+    const Case cases[] = {
+        {nested(max_json_depth, '[', ']', ""), true},
+        {nested(max_json_depth + 1, '[', ']', ""), false},
+        {nested(100000, '[', ']', ""), false},
+        {"[" + nested(max_json_depth - 1, '[', ']', "") + ",1]", true},
+        {"{\"a\":" + nested(max_json_depth, '[', ']', "") + "}", false},
+        {nested(100000, '[', ']', "") + "x", false},
+    };
+    for (const auto& c : cases) {
+        Response answer;
+        answer.body = c.body;
+        auto value = answer.json();
+        EXPECT_EQ(value.has_value(), c.read) << c.body.size() << " bytes";
+        if (value) {
+            EXPECT_EQ(nlohmann::ordered_json::parse(value->dump()), *value);
+        }
+    }
 }
 
 TEST(Http, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {

@@ -1,4 +1,4 @@
-#include "core/json_text.h"
+#include "core/json.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 namespace fh {
 namespace {
 
-std::string nested(std::size_t depth, std::string_view inside = "") {
-    return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
+std::string nested(int depth, std::string_view inside = "") {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(inside) +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
-TEST(JsonText, ParsesUpToTheDepthLimit) {
+TEST(Json, ParsesUpToTheDepthLimit) {
     struct Case {
         std::string text;
         bool parses;
@@ -30,7 +31,7 @@ TEST(JsonText, ParsesUpToTheDepthLimit) {
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!parse_json_text(c.text).is_discarded(), c.parses) << c.text.substr(0, 80);
+        EXPECT_EQ(parse_json<nlohmann::json>(c.text).has_value(), c.parses) << c.text.substr(0, 80);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
-#include "core/json_text.h"
+#include "core/json.h"
 
 namespace fh {
 
-namespace {
-
-// Counts brackets outside strings; text that is not JSON at all is left to the parser.
-bool nests_within(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
+bool nests_within(std::string_view text, int limit) {
+    int depth = 0;
     bool in_string = false;
     bool escaped = false;
     for (char c : text) {
@@ -27,14 +24,6 @@ bool nests_within(std::string_view text, std::size_t limit) {
         }
     }
     return true;
-}
-
-}  // namespace
-
-nlohmann::json parse_json_text(std::string_view text) {
-    if (!nests_within(text, max_json_depth))
-        return nlohmann::json(nlohmann::json::value_t::discarded);
-    return nlohmann::json::parse(text, nullptr, false);
 }
 
 }  // namespace fh
