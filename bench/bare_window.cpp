@@ -1,11 +1,13 @@
 // The anchor of the start-up and memory figures: a plain WebKitGTK window (default context,
-// default settings) showing the same embedded page. Its stand-in bridge only posts each call
+// default settings) showing the same embedded page, drawn on one thread as the launcher
+// draws it. Its stand-in bridge only posts each call
 // as a message and refuses it; the first message marks the page's first command.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "core/config.h"
 #include "mark.h"
+#include "shell/gtk/rendering.h"
 #include "shell/gtk/scheme.h"
 #include "shell/site_policy.h"
 
@@ -30,6 +32,7 @@ constexpr const char* stand_in_bridge = R"(
 }  // namespace
 
 int main(int argc, char** argv) {
+    fh::shell::gtk::draw_on_one_thread();
     gtk_init(&argc, &argv);
     fh::Config config = fh::build_config();
     WebKitWebContext* context = webkit_web_context_get_default();

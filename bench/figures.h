@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "harness.h"
@@ -22,6 +23,10 @@ struct Bench {
     std::size_t bridge_calls = 0;
 };
 
+// The bench's environment with a fresh profile (HOME and the XDG folders) in the work folder, so
+// no window finds what an earlier one left.
+Environment profile_env(const Bench& bench, const std::string& name);
+
 // A figure whose measurement failed: printed as missed, with the reason.
 Figure failed_figure(const std::string& name, const std::string& goal, const std::string& why);
 
@@ -29,6 +34,7 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures);
 void download_figure(const Bench& bench, std::vector<Figure>& figures);
 void window_figures(const Bench& bench, std::vector<Figure>& figures);
 void bridge_figure(const Bench& bench, std::vector<Figure>& figures);
+void idle_figures(const Bench& bench, std::vector<Figure>& figures);
 void script_size_figure(const Bench& bench, std::vector<Figure>& figures);
 
 }  // namespace fh::bench

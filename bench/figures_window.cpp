@@ -15,24 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each window gets a fresh profile, so no run finds what an earlier one left.
-Environment profile_env(const Bench& bench, int run) {
-    auto home = bench.work / fmt::format("profile-{}", run);
-    std::filesystem::create_directories(home);
-    Environment env = bench.env;
-    env["HOME"] = home.string();
-    env["XDG_DATA_HOME"] = (home / "data").string();
-    env["XDG_CONFIG_HOME"] = (home / "config").string();
-    env["XDG_CACHE_HOME"] = (home / "cache").string();
-    return env;
-}
-
 // Starts the program, takes the time to its page's first command, lets it settle and adds up
 // the PSS of all its processes. Measures: seconds, bytes.
 Side window_side(const Bench& bench, std::string program, std::chrono::milliseconds settle) {
     auto runs = std::make_shared<int>(0);
     return [&bench, program = std::move(program), settle, runs]() -> Result<std::vector<double>> {
-        auto env = profile_env(bench, ++*runs);
+        auto env = profile_env(bench, fmt::format("profile-{}", ++*runs));
         auto start = Clock::now();
         auto child = spawn({program}, env, true);
         if (!child) return fail(child.error());
@@ -51,6 +39,17 @@ Side window_side(const Bench& bench, std::string program, std::chrono::milliseco
 }
 
 }  // namespace
+
+Environment profile_env(const Bench& bench, const std::string& name) {
+    auto home = bench.work / name;
+    std::filesystem::create_directories(home);
+    Environment env = bench.env;
+    env["HOME"] = home.string();
+    env["XDG_DATA_HOME"] = (home / "data").string();
+    env["XDG_CONFIG_HOME"] = (home / "config").string();
+    env["XDG_CACHE_HOME"] = (home / "cache").string();
+    return env;
+}
 
 void window_figures(const Bench& bench, std::vector<Figure>& figures) {
     std::string startup = "start-up to the page's first command";
@@ -99,7 +98,7 @@ void bridge_figure(const Bench& bench, std::vector<Figure>& figures) {
         fmt::format("bridge round trip ({} load_settings invokes)", bench.bridge_calls);
     std::string goal = "p50 < 1 ms";
     // The driver starts the launcher with this process's environment: a fresh profile.
-    for (const auto& [key, value] : profile_env(bench, 0))
+    for (const auto& [key, value] : profile_env(bench, "profile-0"))
         ::setenv(key.c_str(), value.c_str(), 1);
     try {
         test::WebDriver driver;

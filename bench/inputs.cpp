@@ -63,7 +63,7 @@ Result<void> write_list(const std::filesystem::path& list, const std::vector<Pac
 
 Result<std::vector<PackageFile>> read_list(const std::filesystem::path& list) {
     auto text = read_file(list);
-    if (!text) return fail(text.error());
+    if (!text) return fail(text.error().text);
     std::istringstream lines(*text);
     std::vector<PackageFile> files;
     PackageFile file;

@@ -59,7 +59,8 @@ Environment environment_with(const Environment& changes) {
     return env;
 }
 
-Result<Spawned> spawn(const std::vector<std::string>& argv, const Environment& env, bool mark) {
+Result<Spawned> spawn(const std::vector<std::string>& argv, const Environment& env, bool mark,
+                      bool output) {
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -78,9 +79,22 @@ Result<Spawned> spawn(const std::vector<std::string>& argv, const Environment& e
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    int output_fds[2] = {-1, -1};
+    if (output && ::pipe2(output_fds, O_CLOEXEC) != 0) {
+        if (mark) {
+            ::close(pipe_fds[0]);
+            ::close(pipe_fds[1]);
+        }
+        return fail("cannot make a pipe");
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output) {
+        posix_spawn_file_actions_adddup2(&actions, output_fds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (mark) posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
     posix_spawnattr_t attributes;
@@ -92,12 +106,28 @@ Result<Spawned> spawn(const std::vector<std::string>& argv, const Environment& e
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (mark) ::close(pipe_fds[1]);
+    if (output) ::close(output_fds[1]);
     if (rc != 0) {
         if (mark) ::close(pipe_fds[0]);
+        if (output) ::close(output_fds[0]);
         return fail("cannot start " + argv[0]);
     }
     spawned.mark = pipe_fds[0];
+    spawned.output = output_fds[0];
     return spawned;
+}
+
+Result<std::string> output_of(const std::vector<std::string>& argv, const Environment& env) {
+    auto child = spawn(argv, env, false, true);
+    if (!child) return fail(child.error());
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(child->output, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(child->output);
+    if (auto done = wait_success(child->pid, argv[0]); !done) return fail(done.error());
+    return text;
 }
 
 Result<void> wait_success(pid_t pid, const std::string& name) {
@@ -115,21 +145,28 @@ Result<double> timed_run(const std::vector<std::string>& argv, const Environment
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Result<Clock::time_point> read_mark(int fd, std::chrono::milliseconds limit) {
+Result<std::string> read_line(int fd, std::chrono::milliseconds limit) {
     std::string line;
     auto end = Clock::now() + limit;
     while (line.find('\n') == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left <= 0ms) return fail("no first command within the time limit");
+        if (left <= 0ms) return fail("no line within the time limit");
         pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
         if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
         char buffer[64];
         auto got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) return fail("the program ended before its first command");
+        if (got <= 0) return fail("the program ended before it wrote a line");
         line.append(buffer, static_cast<std::size_t>(got));
     }
+    line.erase(line.find('\n'));
+    return line;
+}
+
+Result<Clock::time_point> read_mark(int fd, std::chrono::milliseconds limit) {
+    auto line = read_line(fd, limit);
+    if (!line) return fail("no first command: " + line.error());
     long long nanoseconds = 0;
-    if (std::from_chars(line.data(), line.data() + line.size(), nanoseconds).ec != std::errc())
+    if (std::from_chars(line->data(), line->data() + line->size(), nanoseconds).ec != std::errc())
         return fail("the program's mark is not a time");
     return Clock::time_point(std::chrono::nanoseconds(nanoseconds));
 }
@@ -145,6 +182,27 @@ std::vector<pid_t> process_tree(pid_t root) {
         }
     }
     return tree;
+}
+
+std::map<pid_t, double> cpu_seconds(const std::vector<pid_t>& pids) {
+    static const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::map<pid_t, double> seconds;
+    for (pid_t pid : pids) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        // From the state on: utime and stime are the 12th and 13th fields.
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            rest >> field;
+        std::uint64_t user = 0;
+        std::uint64_t system = 0;
+        if (rest >> user >> system) seconds[pid] = static_cast<double>(user + system) / ticks;
+    }
+    return seconds;
 }
 
 std::uint64_t pss_bytes(const std::vector<pid_t>& pids) {

@@ -44,7 +44,7 @@ set(windows_core_filter "-UiLog.FallsBackToHomeAndUser:UiLog.OpenLogsCreatesTheF
 Settings.UnwritableFolderFailsWithSystemText:Autostart.*")
 set(windows_crashes_filter "-LogExcerpt.LinuxTakesHomeAndUserWhenTheWindowsNamesAreUnset")
 set(windows_game_filter "-GameRecord.AFolderNameThatIsNotUtf8IsShownWithReplacements:\
-GameRecord.FoundThroughSteam")
+GameRecord.FoundThroughSteam:GameRecord.KeysInOrderPathAsLinuxWritesItAndVersion")
 
 foreach(area core crashes game)
   list(TRANSFORM windows_${area}_tests PREPEND ${area}/)

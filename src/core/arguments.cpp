@@ -54,7 +54,8 @@ Result<Arguments> Arguments::read(std::string_view command, std::span<const ArgS
                 std::int64_t n = 0;
                 if (value->is_number_integer() && value->is_number_unsigned()) {
                     auto u = value->get<std::uint64_t>();
-                    if (u > static_cast<std::uint64_t>(declared.max)) {
+                    // Cast to signed, a number past 2^63 would land in a negative range.
+                    if (declared.max < 0 || u > static_cast<std::uint64_t>(declared.max)) {
                         return fail(wrong(command, declared.key, expected));
                     }
                     n = static_cast<std::int64_t>(u);

@@ -15,10 +15,11 @@ std::string path_utf8(const std::filesystem::path& path) {
     return utf8_lossy(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
-std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-    auto text = read_file(path);
-    if (!text || !is_valid_utf8(*text)) return std::nullopt;
-    return std::move(*text);
+ReadResult<std::string> read_text_file(const std::filesystem::path& path, ReadOptions options) {
+    auto text = read_file(path, options);
+    if (text && !is_valid_utf8(*text))
+        return std::unexpected(ReadFailure{false, "Not UTF-8 text."});
+    return text;
 }
 
 }  // namespace fh

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <expected>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +18,35 @@ namespace fh {
 std::filesystem::path utf8_path(std::string_view text);
 std::string path_utf8(const std::filesystem::path& path);
 
-// A whole file's bytes; fails with the system error text.
-Result<std::string> read_file(const std::filesystem::path& path);
+// Whether the last part of a path may be a symbolic link. Names that others wrote (crash
+// evidence) are refused as links, so what is read is the file in that folder, not whatever
+// a link points at.
+enum class Links { follow, refuse };
 
-// A whole file as UTF-8 text; nothing when it is missing, unreadable or not valid UTF-8.
-std::optional<std::string> read_text_file(const std::filesystem::path& path);
+// How a file is read whole: at most `max_bytes` of it, and whether its name may be a link.
+struct ReadOptions {
+    std::size_t max_bytes = std::numeric_limits<std::size_t>::max();
+    Links links = Links::follow;
+};
+
+// Why a file was not read: it holds more than the reader takes (it is then not read at all),
+// or it could not be read, `text` being the system's description of why.
+struct ReadFailure {
+    bool too_large = false;
+    std::string text;
+};
+
+template <class T>
+using ReadResult = std::expected<T, ReadFailure>;
+
+inline constexpr const char* not_regular_text = "Not a regular file.";
+
+// A whole file's bytes. Only a regular file is read, and opening never waits: a FIFO, a
+// device or a folder fails with `not_regular_text`, and what is checked is what was opened.
+ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options = {});
+
+// A whole file as UTF-8 text, read as above; bytes that are not valid UTF-8 fail too.
+ReadResult<std::string> read_text_file(const std::filesystem::path& path, ReadOptions options = {});
 
 // Who may read a file written: anyone the user's umask lets, or only its owner (keys).
 enum class FileAccess { usual, owner_only };
@@ -31,7 +58,8 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
                                FileAccess access = FileAccess::usual);
 
 // Appends the bytes in one write to a file opened for appending (created when missing), so
-// entries of two processes never interleave. Fails with the system error text.
+// entries of two processes never interleave. Like reading, opening never waits and only a
+// regular file is written (else `not_regular_text`). Fails with the system error text.
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates a folder and its missing parents; fails with the system error text.

@@ -13,7 +13,9 @@ constexpr const char* settings_file = "launcher.json";
 std::optional<std::string> load_settings() {
     auto folder = data_folder();
     if (!folder) return std::nullopt;
-    return read_text_file(*folder / settings_file);
+    auto text = read_text_file(*folder / settings_file, {.max_bytes = settings_max_bytes});
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 Result<void> save_settings(const std::string& json, bool autostart) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -7,7 +8,11 @@
 
 namespace fh {
 
-// The page's settings text as stored, or nothing when there is none to give.
+// The page's settings are a few hundred bytes; a file far larger is none the page wrote.
+inline constexpr std::size_t settings_max_bytes = 1 << 20;
+
+// The page's settings text as stored, or nothing when there is none to give (also when the
+// file is larger than `settings_max_bytes`, or not a regular file).
 std::optional<std::string> load_settings();
 
 // Stores the settings text whole and makes autostart match `autostart`.

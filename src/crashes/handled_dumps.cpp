@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/json.h"
 
 namespace fh::crashes {
 
@@ -20,12 +21,12 @@ std::optional<std::filesystem::path> list_file() {
 std::vector<std::string> load_handled_dumps() {
     auto file = list_file();
     if (!file) return {};
-    auto bytes = read_file(*file);
+    auto bytes = read_file(*file, {.max_bytes = handled_dumps_max_bytes, .links = Links::refuse});
     if (!bytes) return {};
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
-    if (!value.is_array()) return {};
+    auto value = parse_json<nlohmann::json>(*bytes);
+    if (!value || !value->is_array()) return {};
     std::vector<std::string> names;
-    for (const auto& item : value) {
+    for (const auto& item : *value) {
         if (!item.is_string()) return {};
         names.push_back(item.get<std::string>());
     }

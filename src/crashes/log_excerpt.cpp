@@ -1,9 +1,10 @@
 #include "crashes/log_excerpt.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 
 #include "core/text.h"
+#include "platform/file_stream.h"
 #include "platform/platform.h"
 
 namespace fh::crashes {
@@ -16,21 +17,14 @@ struct Tail {
     bool cut = false;
 };
 
+// Only the log itself is read, never what a link in its place points at.
 std::optional<Tail> read_tail(const std::filesystem::path& file, std::size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    auto end = static_cast<std::streamoff>(in.tellg());
-    if (end < 0) return std::nullopt;
-    auto start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(limit));
-    in.seekg(start);
-    Tail tail;
-    tail.cut = start > 0;
-    tail.bytes.resize(static_cast<std::size_t>(end - start));
-    in.read(tail.bytes.data(), static_cast<std::streamsize>(tail.bytes.size()));
-    if (in.bad()) return std::nullopt;
-    tail.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return tail;
+    auto reader = platform::FileReader::open(file, Links::refuse);
+    if (!reader) return std::nullopt;
+    auto start = reader->size() - std::min<std::uint64_t>(reader->size(), limit);
+    auto bytes = reader->read_at(start, static_cast<std::size_t>(reader->size() - start));
+    if (!bytes) return std::nullopt;
+    return Tail{std::move(*bytes), start > 0};
 }
 
 void mask(std::string& text, const std::optional<std::string>& raw, std::size_t longer_than,

@@ -3,17 +3,17 @@
 #include <chrono>
 #include <system_error>
 
-#include "core/files.h"
+#include "core/json.h"
 #include "crashes/names.h"
 #include "game/client_package.h"
 
 namespace fh::crashes {
 
 std::optional<nlohmann::json> read_object(const std::filesystem::path& file) {
-    auto bytes = read_file(file);
+    auto bytes = read_file(file, {.max_bytes = report_max_bytes, .links = Links::refuse});
     if (!bytes) return std::nullopt;
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
-    if (!value.is_object()) return std::nullopt;
+    auto value = parse_json<nlohmann::json>(*bytes);
+    if (!value || !value->is_object()) return std::nullopt;
     return value;
 }
 
@@ -38,12 +38,18 @@ std::optional<std::string> attachment_field(const nlohmann::json& object, std::s
     return name;
 }
 
+bool is_regular_entry(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular;
+}
+
 void delete_report(const std::filesystem::path& folder, std::string_view name,
                    const nlohmann::json& report) {
     std::error_code ignored;
     for (auto key : {client_package::report_log, client_package::report_game_crash,
                      client_package::report_game_log}) {
-        if (auto file = attachment_field(report, key))
+        auto file = attachment_field(report, key);
+        if (file && is_regular_entry(folder / *file))
             std::filesystem::remove(folder / *file, ignored);
     }
     std::filesystem::remove(folder / name, ignored);

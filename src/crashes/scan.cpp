@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "core/json.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/log_excerpt.h"
@@ -52,14 +53,16 @@ struct Session {
 // Writes the launcher's report for one session file whose processes have both ended.
 void end_session(const std::filesystem::path& folder, const Session& session, bool newest) {
     auto file = folder / session.name;
-    auto bytes = read_text_file(file);
-    if (!bytes) return;
-    auto content = nlohmann::json::parse(*bytes, nullptr, false);
-    if (content.is_discarded()) {
+    auto bytes = read_text_file(file, {.max_bytes = session_max_bytes, .links = Links::refuse});
+    if (!bytes && !bytes.error().too_large) return;
+    // One far larger than any session file counts as one that does not parse.
+    auto parsed = bytes ? parse_json<nlohmann::json>(*bytes) : std::nullopt;
+    if (!parsed) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
         return;
     }
+    const auto& content = *parsed;
     auto pid = count_field(content, package::session_pid).value_or(0);
     if (alive(pid) || alive(count_field(content, package::session_watcher).value_or(0))) return;
 
@@ -166,7 +169,7 @@ std::vector<CrashRecord> scan_crashes(bool game_running) {
             records.push_back(report_record(name, *report, *written, std::move(dump)));
         } else if (name.starts_with(session_prefix)) {
             if (auto marker = session_marker(name)) markers.push_back(std::move(*marker));
-        } else if (auto kind = dump_kind(name)) {
+        } else if (auto kind = dump_kind(name); kind && is_regular_entry(file)) {
             auto written = last_write_seconds(file);
             if (!written || static_cast<std::int64_t>(*written) <= cutoff) continue;
             if (handled.contains(name)) continue;

@@ -20,11 +20,12 @@ web::FormPart text_part(std::string name, std::string value) {
     return part;
 }
 
-// An attachment's text, or "" when there is none or it is not readable UTF-8 text.
+// An attachment's text, or "" when there is none or it is not readable UTF-8 text. Like the
+// dump, it is read only when it is a regular file in the folder, never through a link.
 std::string attachment_text(const std::filesystem::path& folder,
                             const std::optional<std::string>& name) {
     if (!name) return "";
-    return read_text_file(folder / *name).value_or("");
+    return read_text_file(folder / *name, {.links = Links::refuse}).value_or("");
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ std::vector<web::FormPart> crash_form(const std::filesystem::path& folder,
     if (record.exit_code) form.push_back(text_part("exit_code", std::to_string(*record.exit_code)));
     if (context.game_version) form.push_back(text_part("game_version", *context.game_version));
     if (record.dump) {
-        if (auto bytes = read_file(folder / *record.dump)) {
+        if (auto bytes = read_file(folder / *record.dump, {.links = Links::refuse})) {
             auto part = text_part("dump", std::move(*bytes));
             part.filename = "crash.dmp";
             part.content_type = "application/octet-stream";

@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/json.h"
 #include "game/client_package.h"
 #include "game/game_process.h"
 #include "web/http.h"
@@ -44,14 +45,16 @@ Result<nlohmann::ordered_json> send_compat(const Config& config) {
     auto folder = data_folder();
     if (!folder) return nullptr;
     const auto file = *folder / client_package::compat_file;
-    auto text = read_text_file(file);
-    if (!text) return nullptr;
-    auto report = nlohmann::json::parse(*text, nullptr, false);
-    if (report.is_discarded()) {
+    auto text = read_text_file(file, {.max_bytes = compat_max_bytes});
+    if (!text && !text.error().too_large) return nullptr;
+    // The report goes on to the site as JSON text again; one far larger than any verdict, or
+    // nested too deep, counts as one that is not JSON.
+    auto report = text ? parse_json<nlohmann::json>(*text) : std::nullopt;
+    if (!report) {
         remove_report(file);
         return nullptr;
     }
-    auto answer = answer_from(report);
+    auto answer = answer_from(*report);
 
     auto client = web::Client::make(config);
     if (!client) return fail(client.error());
@@ -59,7 +62,7 @@ Result<nlohmann::ordered_json> send_compat(const Config& config) {
     // the transfer stops at its head.
     std::optional<long> status;
     client->stream(
-        {.method = "POST", .url = client->site_url(compat_path), .json = report},
+        {.method = "POST", .url = client->site_url(compat_path), .json = *report},
         [&](const web::Head& head) {
             status = head.status;
             return false;

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "core/files.h"
-#include "core/text.h"
 #include "game/ets2.h"
 #include "game/steam.h"
 #include "platform/file_version.h"
+#include "platform/path_text.h"
 
 namespace fh {
 
@@ -29,11 +29,9 @@ nlohmann::ordered_json game_record(const std::optional<std::string>& chosen_fold
         return record;
     }
     auto version = read_game_version(*folder / ets2::executable_path);
-    // The page shows the folder in Windows form, whatever separators it was found with.
-    auto text = path_utf8(*folder);
-    replace_all(text, "/", "\\");
     record["found"] = true;
-    record["path"] = text;
+    // As this system writes the folder for the player.
+    record["path"] = platform::path_text(*folder);
     record["version"] = version ? nlohmann::ordered_json(*version) : nullptr;
     return record;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/data_folder.h"
 #include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
@@ -19,6 +20,9 @@
 namespace fh {
 
 namespace {
+
+// A ticket answer is a few hundred bytes; anything past this is not one.
+constexpr std::size_t ticket_answer_cap = 1 << 20;
 
 // What the site's ticket answer gives the starter.
 struct GameTicket {
@@ -41,8 +45,9 @@ std::optional<GameTicket> read_game_ticket(const nlohmann::json& answer) {
     return game;
 }
 
+// `game` is the game's executable as the starter names paths.
 std::vector<std::string> starter_arguments(const PlayRequest& request, const GameTicket& ticket,
-                                           const std::optional<std::filesystem::path>& game) {
+                                           const std::optional<std::string>& game) {
     using namespace client_package;
     std::vector<std::string> args = {
         std::string(server_argument),       fmt::format("{}:{}", request.host, request.port),
@@ -54,8 +59,7 @@ std::vector<std::string> starter_arguments(const PlayRequest& request, const Gam
         args.push_back(std::move(value));
     };
     if (!ticket.handle.empty()) add(handle_argument, ticket.handle);
-    // Piece by piece, so the folder's own separators stay as they are.
-    if (game) add(game_argument, (*game / "bin" / "win_x64" / ets2::executable_name).string());
+    if (game) add(game_argument, *game);
     if (request.options) {
         if (auto options = trim_white_space(*request.options); !options.empty()) {
             add(options_argument, std::string(options));
@@ -78,15 +82,20 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     ticket_request.method = "POST";
     ticket_request.url = client->site_url("/api/v1/launcher/ticket");
     ticket_request.bearer = *token;
+    ticket_request.body_cap = ticket_answer_cap;
     auto response = client->send(ticket_request);
-    if (!response) {
-        if (response.error().fault == web::Fault::no_answer) return fail(web::unreachable_text);
-        return fail(response.error().text);
-    }
-    if (response->status() == 401) {
+    auto refused = [] {
         platform::delete_token();
         return fail("sign_in");
+    };
+    if (!response) {
+        const auto& failure = response.error();
+        if (failure.fault == web::Fault::no_answer) return fail(web::unreachable_text);
+        // The status counts before the body: a refused token is refused whatever follows it.
+        if (failure.head && failure.head->status == 401) return refused();
+        return fail(failure.text);
     }
+    if (response->status() == 401) return refused();
     auto body = response->json();
     if (!body) return fail(web::decode_error_text);
     auto ticket = read_game_ticket(*body);
@@ -94,9 +103,23 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
 
     std::optional<std::filesystem::path> folder;
     if (request.game_folder) folder = utf8_path(*request.game_folder);
-    auto game = resolve_game_folder(folder);
+    platform::StarterContext context;
+    context.game_folder = resolve_game_folder(folder);
+    context.steam_folder = steam_folder();
+    if (context.steam_folder) context.steam_libraries = steam_libraries(*context.steam_folder);
+    context.data_folder = data_folder();
+    context.steam_app_id = ets2::steam_app_id;
+    auto launch = platform::prepare_game_starter(*starter, context);
+    if (!launch) return fail(fmt::format(starter_could_not_run, launch.error()));
+
+    std::optional<std::string> game;
+    // Piece by piece, so the folder's own separators stay as they are.
+    if (context.game_folder) {
+        game = platform::starter_path_text(
+            *launch, *context.game_folder / "bin" / "win_x64" / ets2::executable_name);
+    }
     auto started =
-        run_game_starter(*starter, starter_arguments(request, *ticket, game), ticket->ticket);
+        run_game_starter(*launch, starter_arguments(request, *ticket, game), ticket->ticket);
     if (!started) return started;
     start_game_watch(app);
     return {};

@@ -5,7 +5,6 @@
 #include "core/data_folder.h"
 #include "core/text.h"
 #include "game/client_package.h"
-#include "platform/child_process.h"
 #include "platform/platform.h"
 
 namespace fh {
@@ -43,10 +42,10 @@ std::string starter_verdict(std::string_view output) {
     return std::string(trim_white_space(last));
 }
 
-Result<void> run_game_starter(const std::filesystem::path& starter,
+Result<void> run_game_starter(const platform::StarterLaunch& launch,
                               const std::vector<std::string>& args, std::string_view ticket) {
-    auto run = platform::run_child(starter, args, fmt::format("{}\n", ticket));
-    if (!run) return fail(fmt::format("The game starter could not run: {}", run.error()));
+    auto run = platform::run_starter(launch, args, fmt::format("{}\n", ticket));
+    if (!run) return fail(fmt::format(starter_could_not_run, run.error()));
     auto verdict = starter_verdict(run->output);
     if (run->exit_code == 0 && verdict == client_package::starter_ok) return {};
     if (verdict.starts_with(starter_error_prefix))

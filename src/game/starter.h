@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "platform/game_starter.h"
 
 namespace fh {
 
@@ -17,11 +18,14 @@ std::optional<std::filesystem::path> find_game_starter();
 // What a starter run told: the last line of its output, trimmed; empty output gives "".
 std::string starter_verdict(std::string_view output);
 
-// Runs the starter with this command line, hands it the ticket line and judges its verdict:
-// success only for exit code 0 with "ok"; "error: " and a message gives the message; any other
-// ending "The game could not be started."; a starter that cannot run "The game starter could
-// not run: {}". Blocks until the starter has exited.
-Result<void> run_game_starter(const std::filesystem::path& starter,
+// Text for a starter that could not be run, the reason in place of {}.
+inline constexpr const char* starter_could_not_run = "The game starter could not run: {}";
+
+// Runs the prepared starter with this command line, hands it the ticket line and judges its
+// verdict: success only for exit code 0 with "ok"; "error: " and a message gives the message;
+// any other ending "The game could not be started."; a starter that cannot run "The game
+// starter could not run: {}". Blocks until the starter has exited.
+Result<void> run_game_starter(const platform::StarterLaunch& launch,
                               const std::vector<std::string>& args, std::string_view ticket);
 
 }  // namespace fh

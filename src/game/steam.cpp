@@ -15,6 +15,15 @@ namespace {
 constexpr const char* steam_key = "Software\\Valve\\Steam";
 constexpr const char* active_process_key = "Software\\Valve\\Steam\\ActiveProcess";
 
+std::uint32_t active_process_number(const char* name) {
+    auto value = platform::user_registry_value(active_process_key, name);
+    if (!value) return 0;
+    auto* number = std::get_if<std::uint32_t>(&*value);
+    return number ? *number : 0;
+}
+
+}  // namespace
+
 // SteamPath, read as text; a value of any other type means there is no Steam at all. Where
 // there is no SteamPath, the platform may know Steam's usual place.
 std::optional<std::filesystem::path> steam_folder() {
@@ -24,14 +33,15 @@ std::optional<std::filesystem::path> steam_folder() {
     return std::nullopt;
 }
 
-std::uint32_t active_process_number(const char* name) {
-    auto value = platform::user_registry_value(active_process_key, name);
-    if (!value) return 0;
-    auto* number = std::get_if<std::uint32_t>(&*value);
-    return number ? *number : 0;
+std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam) {
+    // SteamPath is a library too; a list that names it again has it looked at twice.
+    std::vector<std::filesystem::path> libraries{steam};
+    if (auto list = read_text_file(steam / "steamapps/libraryfolders.vdf")) {
+        for (auto& path : read_quoted_values(*list, "path"))
+            libraries.push_back(utf8_path(path));
+    }
+    return libraries;
 }
-
-}  // namespace
 
 std::vector<std::string> read_quoted_values(std::string_view text, std::string_view key) {
     const std::string quoted_key = fmt::format("\"{}\"", key);
@@ -60,14 +70,8 @@ bool is_game_folder(const std::filesystem::path& folder) {
 std::optional<std::filesystem::path> find_steam_game_folder() {
     auto steam = steam_folder();
     if (!steam) return std::nullopt;
-    // SteamPath is a library too; a list that names it again has it looked at twice.
-    std::vector<std::filesystem::path> libraries{*steam};
-    if (auto list = read_text_file(*steam / "steamapps/libraryfolders.vdf")) {
-        for (auto& path : read_quoted_values(*list, "path"))
-            libraries.push_back(utf8_path(path));
-    }
     const auto manifest_name = fmt::format("steamapps/appmanifest_{}.acf", ets2::steam_app_id);
-    for (const auto& library : libraries) {
+    for (const auto& library : steam_libraries(*steam)) {
         auto manifest = read_text_file(library / manifest_name);
         if (!manifest) continue;
         auto installdir = read_quoted_values(*manifest, "installdir");

@@ -14,6 +14,13 @@ namespace fh {
 // in file order. Each line is looked at by itself; the nesting plays no part.
 std::vector<std::string> read_quoted_values(std::string_view text, std::string_view key);
 
+// Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none.
+std::optional<std::filesystem::path> steam_folder();
+
+// The libraries of a Steam folder: the folder itself, then every library its list names, in
+// order and with repeats.
+std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam);
+
 // True when the folder holds the game's executable as a regular file (links followed).
 bool is_game_folder(const std::filesystem::path& folder);
 

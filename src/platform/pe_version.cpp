@@ -1,10 +1,13 @@
 #include "platform/pe_version.h"
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/file_stream.h"
 
 namespace fh::platform {
 
@@ -32,26 +35,21 @@ std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
 // Reads pieces of a file, refusing any piece that does not lie wholly inside it.
 class Reader {
   public:
-    explicit Reader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-        if (!in_) return;
-        in_.seekg(0, std::ios::end);
-        auto end = in_.tellg();
-        if (end > 0) size_ = static_cast<std::uint64_t>(end);
+    explicit Reader(const std::filesystem::path& path) {
+        if (auto file = FileReader::open(path, Links::follow)) file_.emplace(std::move(*file));
     }
 
     std::optional<std::string> read(std::uint64_t offset, std::uint64_t length) {
-        if (offset > size_ || length > size_ - offset) return std::nullopt;
-        std::string bytes(length, '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(bytes.data(), static_cast<std::streamsize>(length));
-        if (!in_) return std::nullopt;
-        return bytes;
+        if (!file_) return std::nullopt;
+        auto size = file_->size();
+        if (offset > size || length > size - offset) return std::nullopt;
+        auto bytes = file_->read_at(offset, static_cast<std::size_t>(length));
+        if (!bytes || bytes->size() != length) return std::nullopt;
+        return std::move(*bytes);
     }
 
   private:
-    std::ifstream in_;
-    std::uint64_t size_ = 0;
+    std::optional<FileReader> file_;
 };
 
 struct Section {
@@ -86,14 +84,22 @@ struct Headers {
     std::vector<Section> sections;
 };
 
-std::optional<Headers> read_headers(Reader& reader) {
+// The offset of the PE signature the DOS header points at, and the COFF header after it.
+std::optional<std::pair<std::uint64_t, std::string>> read_coff(Reader& reader) {
     auto dos = reader.read(0, 64);
     if (!dos || dos->substr(0, 2) != "MZ") return std::nullopt;
     std::uint64_t pe = u32_at(*dos, 0x3C);
     auto coff = reader.read(pe, 24);
     if (!coff || coff->substr(0, 4) != std::string_view("PE\0\0", 4)) return std::nullopt;
-    std::uint64_t section_count = u16_at(*coff, 6);
-    std::uint64_t optional_size = u16_at(*coff, 20);
+    return std::pair{pe, std::move(*coff)};
+}
+
+std::optional<Headers> read_headers(Reader& reader) {
+    auto found = read_coff(reader);
+    if (!found) return std::nullopt;
+    auto& [pe, coff] = *found;
+    std::uint64_t section_count = u16_at(coff, 6);
+    std::uint64_t optional_size = u16_at(coff, 20);
     auto optional = reader.read(pe + 24, optional_size);
     if (!optional || optional_size < 2) return std::nullopt;
     std::size_t count_at = 0;
@@ -160,6 +166,11 @@ std::optional<FileVersion> fixed_file_version(std::string_view block) {
 }
 
 }  // namespace
+
+bool is_pe_image(const std::filesystem::path& file) {
+    Reader reader(file);
+    return read_coff(reader).has_value();
+}
 
 std::optional<FileVersion> read_pe_file_version(const std::filesystem::path& file) {
     Reader reader(file);

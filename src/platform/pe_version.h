@@ -12,4 +12,8 @@ namespace fh::platform {
 // damaged or hostile file gives nothing. Platforms without a system reader use this one.
 std::optional<FileVersion> read_pe_file_version(const std::filesystem::path& file);
 
+// True when the file is a Windows program or library: a DOS header pointing at a PE
+// signature.
+bool is_pe_image(const std::filesystem::path& file);
+
 }  // namespace fh::platform

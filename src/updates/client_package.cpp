@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "platform/file_stream.h"
+#include "platform/handover.h"
 #include "updates/download.h"
 #include "updates/self_update.h"
 
@@ -59,6 +60,8 @@ void clean_packages(const std::filesystem::path& folder, const std::set<std::str
         std::error_code ignored;
         if (entry.is_directory(ignored)) continue;
         if (named.contains("packages/" + ascii_lower(entry.path().filename().string()))) continue;
+        // Another update run is downloading into it.
+        if (platform::FileWriter::held(entry.path())) continue;
         std::filesystem::remove(entry.path(), ignored);
     }
 }
@@ -136,8 +139,11 @@ Result<bool> apply_update(AppHandle& app, const Config& config) {
     if (!*manifest) return false;
     const auto& release = **manifest;
     UpdateRun run(app);
-    if (launcher_update_needed(release, config.version))
+    if (launcher_update_needed(release, config.version)) {
+        // The client package waits for the newer launcher either way.
+        if (!platform::can_replace_itself()) return fail(update_through_package_text);
         return replace_launcher(config, release, run);
+    }
 
     auto folder = client_folder();
     if (!folder) return fail(no_data_folder);

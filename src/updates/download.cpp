@@ -39,7 +39,9 @@ class Receiver {
         }
         auto writer = platform::FileWriter::create(download_.temporary, download_.runnable);
         if (!writer) {
-            failure_ = writer.error();
+            // Only a download of another update run holds a temporary file.
+            failure_ =
+                writer.error() == platform::FileWriter::held_text ? busy_text : writer.error();
             return false;
         }
         writer_.emplace(std::move(*writer));
@@ -49,6 +51,11 @@ class Receiver {
 
     bool take(std::string_view piece) {
         if (piece.empty()) return true;
+        // Not the file the release names; what has come is not written, nor counted.
+        if (piece.size() > download_.size - count_) {
+            too_long_ = true;
+            return false;
+        }
         hash_.update(piece);
         if (auto written = writer_->write(piece); !written) {
             failure_ = written.error();
@@ -66,7 +73,9 @@ class Receiver {
     }
 
     const std::optional<std::string>& failure() const { return failure_; }
+    bool too_long() const { return too_long_; }
     Result<void> close() { return writer_->close(); }
+    Result<void> place() { return writer_->place(download_.destination); }
     std::uint64_t count() const { return count_; }
     std::string digest() { return hash_.finish_hex(); }
 
@@ -79,6 +88,7 @@ class Receiver {
     std::uint64_t count_ = 0;
     Clock::time_point last_progress_;
     std::optional<std::string> failure_;
+    bool too_long_ = false;
 };
 
 }  // namespace
@@ -114,8 +124,13 @@ bool same_digest(std::string_view a, std::string_view b) {
     return equal_ignoring_ascii_case(a, b);
 }
 
-Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run) {
-    auto client = web::Client::make(config, {.total = 0ms, .connect = 15s, .stall = 30s});
+Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run,
+                               const MinimumPace& pace) {
+    auto client = web::Client::make(config, {.total = 0ms,
+                                             .connect = 15s,
+                                             .stall = 30s,
+                                             .slow_window = pace.window,
+                                             .slow_rate = pace.bytes_per_second});
     if (!client) return fail(client.error());
 
     Receiver receiver(download, run);
@@ -133,19 +148,22 @@ Result<void> download_verified(const Config& config, const Download& download, U
 
     if (!head && head.error().fault == web::Fault::no_answer) return fail(server_unreachable_text);
     if (status < 200 || status > 299) return fail(server_answered_text(status));
+    std::error_code ignored;
+    if (receiver.too_long()) {
+        (void)receiver.close();
+        std::filesystem::remove(download.temporary, ignored);
+        return fail(mismatch_text);
+    }
     // A folder, the temporary file or a write failed: the file stays as it is for next time.
     if (receiver.failure()) return fail(*receiver.failure());
     if (!head) return fail(broke_off_text);
     if (auto closed = receiver.close(); !closed) return closed;
 
-    std::error_code ignored;
     if (receiver.count() != download.size || !same_digest(receiver.digest(), download.sha256)) {
         std::filesystem::remove(download.temporary, ignored);
         return fail(mismatch_text);
     }
-    std::error_code moved;
-    std::filesystem::rename(download.temporary, download.destination, moved);
-    if (moved) {
+    if (!receiver.place()) {
         std::filesystem::remove(download.temporary, ignored);
         return fail(not_replaced_text);
     }

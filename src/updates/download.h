@@ -19,6 +19,8 @@ inline constexpr const char* mismatch_text =
     "A downloaded file is not the one the release names: nothing was replaced.";
 inline constexpr const char* not_replaced_text =
     "A file could not be replaced: close Euro Truck Simulator 2 and try again.";
+inline constexpr const char* busy_text =
+    "Another update is downloading the same file: wait for it to finish.";
 
 // One apply_update call: its start, and the bytes all its downloads receive and will receive.
 struct UpdateRun {
@@ -52,9 +54,18 @@ struct Download {
     bool runnable = false;  // a program: the placed file must be startable
 };
 
+// The slowest a download may go: averaged over `window`, fewer than `bytes_per_second`
+// ends it as broken off. (Thirty seconds without any byte end it sooner.)
+struct MinimumPace {
+    std::chrono::milliseconds window{60000};
+    std::uint64_t bytes_per_second = 1024;
+};
+
 // Fetches one file into its temporary file while hashing it, proves length and digest, and
-// only then moves it onto its destination. Progress goes to the run's application.
-Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run);
+// only then moves it onto its destination. A body that runs past the file's size is stopped
+// there. Progress goes to the run's application.
+Result<void> download_verified(const Config& config, const Download& download, UpdateRun& run,
+                               const MinimumPace& pace = {});
 
 // Whether two digests in hexadecimal text are the same, letters of either case.
 bool same_digest(std::string_view a, std::string_view b);

@@ -14,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* manifest_path = "/api/client/manifest/stable";
+// A release of a hundred thousand files signs about 20 MB; anything past this is not one.
+constexpr std::size_t manifest_cap = 64 << 20;
 
 enum class Role { manifest, installer, files, file, other };
 
@@ -179,6 +181,7 @@ Result<std::optional<Manifest>> fetch_manifest(const Config& config) {
     std::string body;
     web::Request request;
     request.url = client->site_url(manifest_path);
+    request.body_cap = manifest_cap;
     auto head = client->stream(
         request,
         [&](const web::Head& h) {

@@ -14,6 +14,11 @@
 
 namespace fh {
 
+// apply_update's failure where the launcher cannot replace itself (platform/handover.h).
+inline constexpr const char* update_through_package_text =
+    "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed "
+    "it from.";
+
 // A version text as numbers for comparison: cut before the first "+" or "-", split at ".",
 // each piece a decimal number or else 0.
 std::vector<std::uint64_t> version_numbers(std::string_view text);

@@ -5,6 +5,13 @@
 
 namespace fh::web {
 
+namespace {
+
+// An account record is a few hundred bytes; anything past this is not one.
+constexpr std::size_t account_cap = 1 << 20;
+
+}  // namespace
+
 Result<nlohmann::ordered_json> account(const Config& config) {
     auto token = platform::read_token();
     if (!token) return nullptr;
@@ -14,7 +21,8 @@ Result<nlohmann::ordered_json> account(const Config& config) {
 Result<nlohmann::ordered_json> account_with_token(const Config& config, const std::string& token) {
     auto client = Client::make(config);
     if (!client) return fail(client.error());
-    auto answer = client->send({.url = client->site_url("/api/v1/launcher/me"), .bearer = token});
+    auto answer = client->send(
+        {.url = client->site_url("/api/v1/launcher/me"), .bearer = token, .body_cap = account_cap});
     long status = 0;
     if (answer) {
         status = answer->status();
@@ -37,10 +45,13 @@ Result<nlohmann::ordered_json> sign_out(const Config& config) {
     if (auto token = platform::read_token()) {
         auto client = Client::make(config);
         if (!client) return fail(client.error());
-        // Whatever the site answers, or if it does not, the token is forgotten here.
-        (void)client->send({.method = "DELETE",
-                            .url = client->site_url("/api/v1/launcher/token"),
-                            .bearer = *token});
+        // Whatever the site answers, or if it does not, the token is forgotten here; the
+        // answer's body plays no part, so the transfer stops at its head.
+        (void)client->stream(
+            {.method = "DELETE",
+             .url = client->site_url("/api/v1/launcher/token"),
+             .bearer = *token},
+            [](const Head&) { return false; }, [](std::string_view) { return false; });
     }
     platform::delete_token();
     return nullptr;

@@ -4,9 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 #include "core/files.h"
+#include "core/json.h"
 #include "core/text.h"
 
 namespace fh::web {
@@ -50,13 +52,58 @@ struct Mime {
     ~Mime() { curl_mime_free(mime); }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// The slow-transfer rule: the body's bytes over a stretch of at least `window`, measured from
+// samples taken along the way (a few per window, so memory stays small).
+class Pace {
+  public:
+    Pace(std::chrono::milliseconds window, std::uint64_t rate) : window_(window), rate_(rate) {}
+
+    bool active() const { return window_.count() > 0; }
+
+    void start(Clock::time_point now) { samples_ = {{now, 0}}; }
+
+    // Whether the body, `received` bytes so far, came too slowly over the last window.
+    bool too_slow(Clock::time_point now, std::uint64_t received) {
+        if (samples_.empty()) return false;  // the body has not begun
+        if (now - samples_.back().at >= window_ / 8) samples_.push_back({now, received});
+        // The stretch starts at the newest sample that is at least a window old.
+        while (samples_.size() >= 2 && now - samples_[1].at >= window_)
+            samples_.pop_front();
+        const auto& first = samples_.front();
+        if (now - first.at < window_) return false;
+        auto seconds = std::chrono::duration<double>(now - first.at).count();
+        return static_cast<double>(received - first.received) <
+               static_cast<double>(rate_) * seconds;
+    }
+
+    std::string text() const {
+        return fmt::format("transfer too slow: fewer than {} bytes a second over {} ms", rate_,
+                           window_.count());
+    }
+
+  private:
+    struct Sample {
+        Clock::time_point at;
+        std::uint64_t received;
+    };
+    std::chrono::milliseconds window_;
+    std::uint64_t rate_;
+    std::deque<Sample> samples_;
+};
+
 // What one transfer has seen so far; the callbacks fill it in.
 struct Transfer {
     const HeadHandler* on_head = nullptr;
     const BodySink* on_body = nullptr;
+    std::size_t body_cap = 0;
+    Pace pace{{}, 0};
     Head head;
     bool head_complete = false;
     bool stopped = false;
+    std::uint64_t received = 0;          // bytes of the final answer's body
+    std::optional<std::string> refusal;  // why this helper ended the transfer itself
 };
 
 size_t on_header_line(char* data, size_t size, size_t count, void* user) {
@@ -77,6 +124,7 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     if (trimmed(line).empty()) {
         if (transfer.head.status >= 200 && !is_followed_redirect(transfer.head)) {
             transfer.head_complete = true;
+            if (transfer.pace.active()) transfer.pace.start(Clock::now());
             if (*transfer.on_head && !(*transfer.on_head)(transfer.head)) {
                 transfer.stopped = true;
                 return 0;
@@ -97,11 +145,27 @@ size_t on_body_piece(char* data, size_t size, size_t count, void* user) {
     size_t length = size * count;
     // Bodies of interim answers and followed redirects are not the answer's.
     if (!transfer.head_complete) return length;
+    if (transfer.body_cap > 0 && length > transfer.body_cap - transfer.received) {
+        transfer.refusal = fmt::format("response body larger than {} bytes", transfer.body_cap);
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.received += length;
     if (*transfer.on_body && !(*transfer.on_body)(std::string_view(data, length))) {
         transfer.stopped = true;
         return CURL_WRITEFUNC_ERROR;
     }
     return length;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!transfer.pace.too_slow(Clock::now(), transfer.received)) return 0;
+    transfer.refusal = transfer.pace.text();
+    return 1;
+}
+
+bool is_https(std::string_view url) {
+    return url.size() >= 8 && equal_ignoring_ascii_case(url.substr(0, 8), "https://");
 }
 
 }  // namespace
@@ -118,9 +182,7 @@ const std::string* Head::first(std::string_view name) const {
 }
 
 std::optional<nlohmann::ordered_json> Response::json() const {
-    auto value = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return parse_json<nlohmann::ordered_json>(body);
 }
 
 struct Client::State {
@@ -182,7 +244,9 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An https answer may not be replaced by a plain one on the way.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     is_https(request.url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state_->error);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
     if (limits.connect.count() > 0) {
@@ -247,6 +311,14 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     Transfer transfer;
     transfer.on_head = &on_head;
     transfer.on_body = &on_body;
+    transfer.body_cap = request.body_cap;
+    transfer.pace = Pace(limits.slow_window, limits.slow_rate);
+    if (transfer.pace.active()) {
+        // Called at least about once a second, also while nothing arrives.
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header_line);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body_piece);
@@ -264,7 +336,9 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
         code = CURLE_RECV_ERROR;
     }
     if (code != CURLE_OK) {
-        std::string text = state_->error[0] != '\0' ? state_->error : curl_easy_strerror(code);
+        std::string text = transfer.refusal           ? *transfer.refusal
+                           : state_->error[0] != '\0' ? state_->error
+                                                      : curl_easy_strerror(code);
         Fault fault = transfer.stopped         ? Fault::stopped
                       : transfer.head_complete ? Fault::body_unread
                                                : Fault::no_answer;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,14 +42,16 @@ struct Response {
     Head head;
     std::string body;
     long status() const { return head.status; }
-    // The body as JSON, or nothing when it is not JSON. Objects keep the site's key order, so
-    // what the page gets is what the site sent.
+    // The body as JSON, or nothing when it is not JSON or nests deeper than max_json_depth
+    // (core/json.h). Objects keep the site's key order, so what the page gets is what the
+    // site sent.
     std::optional<nlohmann::ordered_json> json() const;
 };
 
 enum class Fault {
     no_answer,    // nothing received before the head: resolve, connect, TLS, send, time-out
-    body_unread,  // the head arrived, then the body broke off or the time ran out
+    body_unread,  // the head arrived, then the body broke off, came too slowly, ran past the
+                  // request's cap or the time ran out
     stopped,      // a head handler or body sink asked to stop
 };
 
@@ -75,6 +79,9 @@ struct Request {
     std::optional<std::string> bearer{};   // "Authorization: Bearer …", never logged or shown
     std::optional<nlohmann::json> json{};  // compact body with content-type application/json
     std::vector<FormPart> form{};          // a multipart body when not empty
+    // Reading ends as body_unread once the answer's body passes this many bytes; zero means no
+    // cap. A server cannot make a caller that gathers the body hold more than this.
+    std::size_t body_cap = 0;
 };
 
 struct Limits {
@@ -84,6 +91,11 @@ struct Limits {
     std::chrono::milliseconds connect{0};
     // The transfer ends as body_unread when no byte arrives for this long; zero means never.
     std::chrono::milliseconds stall{0};
+    // The transfer ends as body_unread when, averaged over this long, fewer than `slow_rate`
+    // bytes a second of the body arrive; zero means never. Unlike `stall`, a server that
+    // drips a byte now and then cannot keep the transfer going.
+    std::chrono::milliseconds slow_window{0};
+    std::uint64_t slow_rate = 0;
 };
 
 // Called once with the head, before any of the body is read; false stops the transfer.
@@ -95,8 +107,8 @@ class Client {
   public:
     // A client with the user agent "FernhaulersLauncher/{version}", these limits, TLS checked
     // against the system's store (or the config's CA file when it names one), redirects
-    // (at most 10, http and https only) and proxies from the environment. Fails with
-    // "builder error".
+    // (at most 10, http and https only, and from an https URL only to https) and proxies from
+    // the environment. Fails with "builder error".
     static Result<Client> make(const Config& config, Limits limits = {});
 
     Client(Client&&) noexcept;

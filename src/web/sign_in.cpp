@@ -16,6 +16,8 @@ namespace fh::web {
 namespace {
 
 constexpr std::size_t device_name_limit = 40;
+// The token endpoint answers a token of at most a few kilobytes; anything past this is not one.
+constexpr std::size_t token_answer_cap = 1 << 20;
 
 // What one poll of the token endpoint came to.
 struct Poll {
@@ -26,7 +28,8 @@ struct Poll {
 Poll poll_token(Client& client, const std::string& verifier) {
     auto answer = client.send({.method = "POST",
                                .url = client.site_url("/api/v1/launcher/token"),
-                               .json = nlohmann::json{{"secret", verifier}}});
+                               .json = nlohmann::json{{"secret", verifier}},
+                               .body_cap = token_answer_cap});
     if (!answer) {
         // A 200 whose body broke off is a body that could not be decoded; anything else is
         // not yet an answer.

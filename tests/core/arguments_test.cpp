@@ -74,6 +74,32 @@ TEST(Arguments, RefusesMissingOrMistypedValuesNamingKeyAndCommand) {
     }
 }
 
+TEST(Arguments, IntegersAreTheNumberWrittenWhateverTheRange) {
+    struct Case {
+        std::int64_t min, max;
+        json given;
+        std::optional<std::int64_t> taken;
+    };
+    const Case cases[] = {
+        {-10, -5, -7, -7},
+        {-10, -5, 18446744073709551609ull, std::nullopt},  // 2^64 - 7 is not -7
+        {-10, -5, 18446744073709551615ull, std::nullopt},
+        {-10, -5, 0, std::nullopt},
+        {INT64_MIN, -1, 9223372036854775808ull, std::nullopt},
+        {INT64_MIN, INT64_MAX, 9223372036854775807ull, INT64_MAX},
+        {INT64_MIN, INT64_MAX, 9223372036854775808ull, std::nullopt},
+        {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ArgSpec declared[] = {{"n", ArgKind::integer, c.min, c.max}};
+        auto args = Arguments::read("count", declared, json{{"n", c.given}});
+        ASSERT_EQ(args.has_value(), c.taken.has_value()) << c.given.dump();
+        if (c.taken) {
+            EXPECT_EQ(args->integer("n"), *c.taken);
+        }
+    }
+}
+
 TEST(Commands, NamesMatchExactly) {
     test::FakeApp app;
     Runtime runtime;

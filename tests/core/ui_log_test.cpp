@@ -104,7 +104,10 @@ TEST(UiLog, OpenLogsCreatesTheFolder) {
     test::Sandbox sandbox;
     // A stand-in file browser on the search path records what it was asked to open.
     auto bin = sandbox.root() / "bin";
-    test::Sandbox::write(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.seen\"\n");
+    // The note appears whole: it is written aside and then renamed, never seen half-written.
+    test::Sandbox::write(
+        bin / "xdg-open",
+        "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     sandbox.set_env("PATH", bin.string() + ":/usr/bin:/bin");
     test::FakeApp app;

@@ -9,6 +9,7 @@
 #include "platform/credentials.h"
 #include "support/fake_app.h"
 #include "support/keyring.h"
+#include "support/odd_files.h"
 #include "support/pe_fixture.h"
 #include "support/test_site.h"
 #include "web/http.h"
@@ -282,6 +283,63 @@ TEST_F(KeyringCrashUpload, WithoutAnyVersionTheClientIsLocal) {
     EXPECT_EQ(sent[0].part("client_version")->content, "local");
     EXPECT_EQ(sent[0].part("log")->content, "");
     EXPECT_EQ(test::Sandbox::read(crashes.sandbox().root() / "outside.log"), "secret");
+}
+
+// A report whose attachments are links to a file elsewhere, and a dump that is such a link:
+// nothing of that file leaves the machine, and the links, not being the report's own files,
+// are not deleted either.
+TEST_F(KeyringCrashUpload, LinksToAFileElsewhereAreNeverSent) {
+    sign_in();
+    auto secret = crashes.sandbox().root() / "secret.txt";
+    test::Sandbox::write(secret, "the secret");
+    const std::vector<std::string> links = {"r1.log", "r1.txt", "r1-game.log", "r1-crash.dmp",
+                                            "fh-2-crash.dmp"};
+    crashes.write_json("report-1.json", {{"kind", "crash"},
+                                         {"ended", 100},
+                                         {"log", links[0]},
+                                         {"game_crash", links[1]},
+                                         {"game_log", links[2]},
+                                         {"dump", links[3]}});
+    for (const auto& name : links)
+        std::filesystem::create_symlink(secret, crashes.path(name));
+
+    ASSERT_TRUE(send());
+    auto sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(part_names(sent[0]),
+              (std::vector<std::string>{"kind", "client_version", "log", "game_crash", "game_log",
+                                        "happened_at"}));
+    for (const auto& part : sent[0].parts)
+        EXPECT_EQ(part.content.find("the secret"), std::string::npos) << part.name;
+    auto client = web::Client::make(site.config());
+    ASSERT_TRUE(client);
+    web::Request request;
+    request.url = client->site_url("/crashes");
+    auto shown = client->send(request);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->body.find(sha256_hex("the secret")), std::string::npos);
+
+    EXPECT_FALSE(crashes.exists("report-1.json"));
+    for (const auto& name : links)
+        EXPECT_TRUE(std::filesystem::is_symlink(crashes.path(name))) << name;
+    EXPECT_EQ(test::Sandbox::read(secret), "the secret");
+}
+
+// Attachments that are FIFOs are sent empty (the dump left out) without waiting on them.
+TEST_F(KeyringCrashUpload, FifoAttachmentsAreUnreadable) {
+    sign_in();
+    crashes.write_json("report-1.json",
+                       {{"ended", 100}, {"log", "r1.log"}, {"dump", "r1-crash.dmp"}});
+    test::Fifo log(crashes.path("r1.log"));
+    test::Fifo dump(crashes.path("r1-crash.dmp"));
+
+    ASSERT_TRUE(send());
+    EXPECT_FALSE(log.released());
+    EXPECT_FALSE(dump.released());
+    auto sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].part("log")->content, "");
+    EXPECT_EQ(sent[0].part("dump"), nullptr);
 }
 
 }  // namespace

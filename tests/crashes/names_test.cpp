@@ -29,6 +29,28 @@ TEST(CrashNames, SessionNumbers) {
         EXPECT_EQ(session_number(c.name, c.prefix), c.number) << c.name;
 }
 
+TEST(CrashNames, DecimalsUpToTheirLimit) {
+    struct Case {
+        std::string_view text;
+        std::uint64_t max;
+        std::optional<std::uint64_t> value;
+    };
+    const Case cases[] = {
+        {"3", 3, 3},
+        {"5", 3, std::nullopt},
+        {"9", 8, std::nullopt},
+        {"0", 0, 0},
+        {"1", 0, std::nullopt},
+        {"12", 12, 12},
+        {"13", 12, std::nullopt},
+        {"+7", 7, 7},
+        {"4294967295", UINT32_MAX, UINT32_MAX},
+        {"4294967296", UINT32_MAX, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_decimal(c.text, c.max), c.value) << c.text << " up to " << c.max;
+}
+
 TEST(CrashNames, SessionMarkers) {
     struct Case {
         std::string_view name;

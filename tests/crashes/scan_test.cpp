@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "crash_fixture.h"
+#include "crashes/handled_dumps.h"
+#include "crashes/report_file.h"
 #include "support/fake_app.h"
+#include "support/odd_files.h"
 
 namespace fh::crashes {
 namespace {
@@ -273,6 +276,112 @@ TEST(CrashScan, ReportFieldsOfTheWrongTypeCountAsMissing) {
     EXPECT_EQ(records[1].happened_at, 800u);
     EXPECT_FALSE(records[1].exit_code);
     EXPECT_TRUE(crashes.exists("report-4.json"));  // left alone
+}
+
+// Another program's file where client.log belongs gives no excerpt: a FIFO without making
+// the scan wait, a link without its target (here a secret) being read into a report.
+TEST(CrashScan, AClientLogThatIsAFifoOrALinkGivesNoExcerpt) {
+    test::CrashFolder crashes;
+    auto log = crashes.sandbox().data() / "logs" / "client.log";
+    auto secret = crashes.sandbox().root() / "secret.txt";
+    test::Sandbox::write(secret, "the secret\n");
+    auto pid = test::ended_pid();
+    {
+        test::Fifo fifo(log);
+        crashes.write_json("session-1-1.json", {{"pid", pid}});
+        test::FakeApp app;
+        auto answer = test::call(app, "pending_crash");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ((*answer)["kind"], "unknown");
+        EXPECT_FALSE(fifo.released());
+        EXPECT_EQ(crashes.read_json("report-1-1.json")["log"], "");
+    }
+    std::filesystem::remove(log);
+    std::filesystem::create_symlink(secret, log);
+    crashes.write_json("session-2-1.json", {{"pid", pid}});
+    scan_crashes();
+    EXPECT_EQ(crashes.read_json("report-2-1.json")["log"], "");
+    EXPECT_FALSE(crashes.exists("report-2-1.log"));
+}
+
+// Sessions and reports that are FIFOs or links are unreadable: left where they are, neither
+// waited on nor followed. A dump that is a link is no dump.
+TEST(CrashScan, FifosAndLinksInTheFolderAreNotEvidence) {
+    test::CrashFolder crashes;
+    auto outside = crashes.sandbox().root() / "outside";
+    auto pid = test::ended_pid();
+    test::Sandbox::write(outside / "session.json", json({{"pid", pid}}).dump());
+    test::Sandbox::write(outside / "report.json", json({{"kind", "crash"}}).dump());
+    test::Sandbox::write(outside / "x-crash.dmp", "MDMP");
+    std::filesystem::create_symlink(outside / "session.json", crashes.path("session-1-1.json"));
+    std::filesystem::create_symlink(outside / "report.json", crashes.path("report-2.json"));
+    std::filesystem::create_symlink(outside / "x-crash.dmp", crashes.path("fh-3-crash.dmp"));
+    test::Fifo session(crashes.path("session-4-1.json"));
+    test::Fifo report(crashes.path("report-5.json"));
+
+    EXPECT_TRUE(scan_crashes().empty());
+    EXPECT_FALSE(session.released());
+    EXPECT_FALSE(report.released());
+    for (auto name : {"session-1-1.json", "report-2.json", "fh-3-crash.dmp", "session-4-1.json",
+                      "report-5.json"})
+        EXPECT_TRUE(crashes.exists(name)) << name;
+    EXPECT_FALSE(crashes.exists("report-1-1.json"));
+    EXPECT_FALSE(crashes.exists("report-4-1.json"));
+}
+
+// The memory a scan takes beyond what the test process already held, in bytes.
+std::size_t scan_memory(std::vector<CrashRecord>& records) {
+    return test::memory_taken([&] { records = scan_crashes(); });
+}
+
+constexpr std::size_t scan_memory_bound = std::size_t{32} << 20;
+
+// Session files are read up to a cap far above any a client writes: a valid one of that size
+// still becomes a report, a larger one counts as broken and is deleted unread, a gigabyte of
+// it included, without the scan holding it in memory; so is one within the cap nested far
+// deeper than any real file.
+TEST(CrashScan, OversizedSessionFilesAreDeletedUnread) {
+    test::CrashFolder crashes;
+    auto pid = test::ended_pid();
+    auto head = json({{"pid", pid}, {"client_version", "2.1.0"}}).dump();
+    test::write_padded(crashes.path("session-1-1.json"), head, session_max_bytes);
+    test::write_padded(crashes.path("session-2-1.json"), head, session_max_bytes + 1);
+    // Sparse: a gigabyte that takes no room on the disk.
+    test::write_padded(crashes.path("session-3-1.json"), head, head.size());
+    std::filesystem::resize_file(crashes.path("session-3-1.json"), std::size_t{1} << 30);
+    test::write_padded(crashes.path("session-4-1.json"), "", session_max_bytes, '[');
+
+    std::vector<CrashRecord> records;
+    EXPECT_LT(scan_memory(records), scan_memory_bound);
+    EXPECT_EQ(names(records), std::vector<std::string>{"report-1-1.json"});
+    EXPECT_EQ(crashes.read_json("report-1-1.json")["client_version"], "2.1.0");
+    for (auto name : {"session-1-1.json", "session-2-1.json", "session-3-1.json",
+                      "session-4-1.json", "report-2-1.json", "report-3-1.json", "report-4-1.json"})
+        EXPECT_FALSE(crashes.exists(name)) << name;
+}
+
+// Reports and the handled-dump list are read up to a cap; a larger file counts as one that
+// does not parse (a report is then skipped and left, the list is empty), whatever it holds,
+// and so does one within the cap nested far deeper than any real file.
+TEST(CrashScan, OversizedReportsAndHandledListsCountAsBroken) {
+    test::CrashFolder crashes;
+    test::write_padded(crashes.path("report-1.json"), "", 5 << 20, '[');
+    auto head = json({{"kind", "crash"}, {"ended", 200}}).dump();
+    test::write_padded(crashes.path("report-2.json"), head, report_max_bytes);
+    test::write_padded(crashes.path("report-3.json"), head, report_max_bytes + 1);
+    test::write_padded(crashes.path("report-5.json"), "", report_max_bytes, '[');
+    crashes.write("fh-4-crash.dmp", "MDMP");
+    auto handled = crashes.sandbox().data() / "crash-reports.json";
+    test::write_padded(handled, json({"fh-4-crash.dmp"}).dump(), handled_dumps_max_bytes + 1);
+
+    std::vector<CrashRecord> records;
+    EXPECT_LT(scan_memory(records), scan_memory_bound);
+    EXPECT_EQ(names(records), (std::vector<std::string>{"fh-4-crash.dmp", "report-2.json"}));
+    for (auto name : {"report-1.json", "report-3.json", "report-5.json"})
+        EXPECT_TRUE(crashes.exists(name)) << name;
+
+    test::write_padded(handled, json({"fh-4-crash.dmp"}).dump(), handled_dumps_max_bytes);
+    EXPECT_EQ(names(scan_crashes()), std::vector<std::string>{"report-2.json"});
 }
 
 TEST(CrashScan, NoCrashesFolderMeansNothingPending) {

@@ -46,13 +46,15 @@ TEST_F(Page, IsServedFromTheAssetTableWithTheHostPolicy) {
     };
     EXPECT_EQ(files.at("ok"), expected);
 
-    // The host's policy is in force, not only sent: it reports its own violation.
+    // The host's policy is in force, not only sent: it reports its own violation. The picture
+    // is on a loopback port outside the policy where nothing listens, so even a policy that
+    // let it through would send nothing off the machine.
     auto violations = session.run(R"js(new Promise((resolve) => {
         const seen = [];
         document.addEventListener("securitypolicyviolation",
           (e) => seen.push([e.violatedDirective, e.originalPolicy]));
         const image = new Image();
-        image.src = "https://192.0.2.1/picture.png";
+        image.src = "https://127.0.0.1:9/picture.png";
         document.body.appendChild(image);
         setTimeout(() => { image.remove(); resolve(seen); }, 300);
       }))js");

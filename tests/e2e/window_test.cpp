@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "e2e/launcher.h"
@@ -143,7 +144,12 @@ TEST_F(Window, KeyboardAndWheelZoomAreOff) {
 TEST_F(Window, ClosingTheWindowEndsTheLauncher) {
     Session session(driver());
     ASSERT_FALSE(driver().launched().empty());
-    session.run("(setTimeout(() => window.__FERNHAULERS__.window.close()), null)");
+    // The window may close before the driver has taken the script's answer; that lost answer
+    // is no failure here, the launcher ending is what counts.
+    try {
+        session.run("(setTimeout(() => window.__FERNHAULERS__.window.close(), 100), null)");
+    } catch (const std::exception&) {
+    }
     for (int i = 0; i < 750 && !driver().launched().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(driver().launched().empty()) << "the launcher still runs after its window closed";

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "game/steam_fixture.h"
@@ -35,11 +34,9 @@ TEST(GameCli, RecordAndSteamState) {
     };
     registry("0");
 
-    auto path = folder.string();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    EXPECT_EQ(run_cli("game '{\"path\":null}'"),
-              "ok {\"id\":\"ets2\",\"found\":true,\"path\":" + nlohmann::json(path).dump() +
-                  ",\"version\":\"1.53.3.14\"}\n");
+    EXPECT_EQ(run_cli("game '{\"path\":null}'"), "ok {\"id\":\"ets2\",\"found\":true,\"path\":" +
+                                                     nlohmann::json(folder.string()).dump() +
+                                                     ",\"version\":\"1.53.3.14\"}\n");
     EXPECT_EQ(run_cli("steam_state"), "ok \"signed_out\"\n");
     registry("31415926");
     EXPECT_EQ(run_cli("steam_state"), "ok \"ok\"\n");

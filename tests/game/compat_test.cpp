@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_app.h"
+#include "support/odd_files.h"
 #include "support/sandbox.h"
 #include "support/test_process.h"
 #include "support/test_site.h"
@@ -113,14 +114,35 @@ TEST_F(Compat, NothingToSend) {
 }
 
 TEST_F(Compat, AReportThatIsNotJsonIsDeletedUnsent) {
-    for (const char* text : {"{\"game_version\": ", "", "not json"}) {
+    // Nested deeper than any report, it would overflow the stack when written out again.
+    const std::string texts[] = {"{\"game_version\": ", "", "not json",
+                                 std::string(100000, '[') + std::string(100000, ']')};
+    for (const auto& text : texts) {
         write_report(text);
         auto answer = send();
         ASSERT_TRUE(answer);
         EXPECT_EQ(*answer, nullptr);
-        EXPECT_FALSE(std::filesystem::exists(report())) << text;
+        EXPECT_FALSE(std::filesystem::exists(report())) << text.substr(0, 40);
     }
     EXPECT_EQ(received(), 0u);
+}
+
+TEST_F(Compat, AFifoIsUnreadableAndAnOversizedReportIsNotJson) {
+    {
+        test::Fifo fifo(report());
+        EXPECT_EQ(*send(), nullptr);
+        EXPECT_FALSE(fifo.released());
+        EXPECT_TRUE(std::filesystem::is_fifo(report()));
+    }
+    std::filesystem::remove(report());
+    test::write_padded(report(), R"({"game_version":"1.53"})", compat_max_bytes + 1);
+    EXPECT_EQ(*send(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(report()));
+    EXPECT_EQ(received(), 0u);
+    // At the cap it is still a report.
+    test::write_padded(report(), R"({"game_version":"1.53"})", compat_max_bytes);
+    EXPECT_TRUE(send()->is_object());
+    EXPECT_EQ(received(), 1u);
 }
 
 TEST_F(Compat, WaitsWhileTheGameRuns) {

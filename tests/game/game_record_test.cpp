@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "game/steam_fixture.h"
 #include "platform/pe_version.h"
 #include "support/fake_app.h"
@@ -87,19 +85,17 @@ TEST(GameVersion, DamagedFilesGiveNothing) {
     EXPECT_EQ(platform::read_pe_file_version(sandbox.root()), std::nullopt);
 }
 
-TEST(GameRecord, KeysInOrderPathInWindowsFormAndVersion) {
+// On Linux the folder is shown as the file system names it: "/home/…", never "\\home\\…".
+TEST(GameRecord, KeysInOrderPathAsLinuxWritesItAndVersion) {
     Sandbox sandbox;
     test::FakeApp app;
     auto chosen = sandbox.root() / "Games/Euro Truck Simulator 2";
     test::write_pe_with_version(chosen / "bin/win_x64/eurotrucks2.exe", {1, 53, 3, 14},
                                 {1, 53, 9, 2});
-    auto windows_form = chosen.string();
-    std::replace(windows_form.begin(), windows_form.end(), '/', '\\');
-
     auto answer = test::call(app, "game", {{"path", chosen.string()}});
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(answer->dump(), R"({"id":"ets2","found":true,"path":)" +
-                                  nlohmann::json(windows_form).dump() +
+                                  nlohmann::json(chosen.string()).dump() +
                                   R"(,"version":"1.53.3.14"})");
 
     // No version resource: still found.
@@ -107,7 +103,7 @@ TEST(GameRecord, KeysInOrderPathInWindowsFormAndVersion) {
     answer = test::call(app, "game", {{"path", chosen.string()}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->dump(), R"({"id":"ets2","found":true,"path":)" +
-                                  nlohmann::json(windows_form).dump() + R"(,"version":null})");
+                                  nlohmann::json(chosen.string()).dump() + R"(,"version":null})");
 }
 
 TEST(GameRecord, AFolderNameThatIsNotUtf8IsShownWithReplacements) {
@@ -117,9 +113,7 @@ TEST(GameRecord, AFolderNameThatIsNotUtf8IsShownWithReplacements) {
     Sandbox::write(chosen / "bin/win_x64/eurotrucks2.exe", "MZ");
     auto answer = test::call(app, "game", {{"path", chosen.string()}});
     ASSERT_TRUE(answer) << answer.error();
-    auto expected = (sandbox.root() / "ETS2 \xEF\xBF\xBD").string();
-    std::replace(expected.begin(), expected.end(), '/', '\\');
-    EXPECT_EQ((*answer)["path"], expected);
+    EXPECT_EQ((*answer)["path"], (sandbox.root() / "ETS2 \xEF\xBF\xBD").string());
 }
 
 TEST(GameRecord, NotFoundWithPathMissingNullOrWithoutTheGame) {
@@ -146,9 +140,7 @@ TEST(GameRecord, FoundThroughSteam) {
     test::FakeApp app;
     auto answer = test::call(app, "game", {{"path", nullptr}});
     ASSERT_TRUE(answer);
-    auto windows_form = folder.string();
-    std::replace(windows_form.begin(), windows_form.end(), '/', '\\');
-    EXPECT_EQ((*answer)["path"], windows_form);
+    EXPECT_EQ((*answer)["path"], folder.string());
     EXPECT_EQ((*answer)["version"], "1.50.1.3");
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "support/fake_app.h"
+#include "support/network_namespace.h"
 
 namespace fh {
 namespace {
@@ -30,12 +32,35 @@ TEST(Ping, NoIpv4AddressOrNoName) {
     EXPECT_TRUE(answer->is_null());
 }
 
-// A documentation address that nothing answers. (192.0.2.0/24 is no good here: some test
-// machines put their own link and gateway in it.)
-TEST(Ping, UnansweredAddressGivesUpAfterASecond) {
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ping("198.51.100.1"));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1500ms);
+// Echoes go only into a network namespace of the test's own: one with a link that swallows
+// every packet, where the one-second limit is what ends the wait, and one with no route at
+// all, where nothing can be sent and the answer comes at once.
+struct Pinged {
+    std::optional<std::int64_t> round_trip;
+    std::chrono::steady_clock::duration waited{};
+};
+
+std::optional<std::string> ping_inside(test::Link link, Pinged& pinged) {
+    return test::in_network_namespace(link, [&] {
+        auto begin = std::chrono::steady_clock::now();
+        pinged.round_trip = ping(test::silent_peer);
+        pinged.waited = std::chrono::steady_clock::now() - begin;
+    });
+}
+
+TEST(Ping, UnansweredEchoGivesUpAfterASecond) {
+    Pinged pinged;
+    if (auto unmade = ping_inside(test::Link::silent, pinged)) GTEST_SKIP() << *unmade;
+    EXPECT_FALSE(pinged.round_trip) << *pinged.round_trip;
+    EXPECT_GE(pinged.waited, 1000ms);
+    EXPECT_LT(pinged.waited, 1500ms);
+}
+
+TEST(Ping, NoRouteGivesUpAtOnce) {
+    Pinged pinged;
+    if (auto unmade = ping_inside(test::Link::none, pinged)) GTEST_SKIP() << *unmade;
+    EXPECT_FALSE(pinged.round_trip) << *pinged.round_trip;
+    EXPECT_LT(pinged.waited, 1000ms);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,10 @@
 #include "client_release.h"
 #include "platform/child_process.h"
 #include "platform/credentials.h"
+#include "steam_fixture.h"
 #include "support/fake_app.h"
 #include "support/keyring.h"
+#include "support/pe_fixture.h"
 #include "support/sandbox.h"
 #include "support/test_site.h"
 #include "web/http.h"
@@ -265,6 +268,90 @@ TEST_F(KeyringPlay, StandInGameCrashIsReported) {
     EXPECT_EQ(run->output, "ok null\nevent crash-found null\n");
     EXPECT_EQ(run->exit_code, 0);
     EXPECT_EQ(site->requests("POST", ticket_path).size(), 1u);
+}
+
+// A Windows starter with no Steam library to run it in: nothing runs and the player is told
+// what is missing.
+TEST_F(KeyringPlay, WindowsStarterWithoutTheGameInSteam) {
+    sign_in();
+    test::write_pe_with_version(client_starter(), {0, 3, 1, 0}, {0, 3, 1, 0});
+    auto answer = play();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(),
+              "The game starter could not run: it is a Windows program, and the game was not "
+              "found in a Steam library whose Proton prefix it could run in.");
+    EXPECT_EQ(app.watches_started(), 0u);
+}
+
+// A stand-in for Proton's script: records how it was called, then runs the stand-in starter
+// kept beside it in place of the Windows program it was given. As inside the prefix, the
+// starter's local application data is the prefix user's.
+const char* stand_in_proton = R"sh(#!/bin/sh
+here=$(dirname "$0")
+env > "$here/called.env"
+for a in "$@"; do printf '%s\n' "$a"; done > "$here/called.args"
+[ "$1" = run ] || { echo "error: the stand-in Proton got $1"; exit 1; }
+shift 2
+XDG_DATA_HOME=$STEAM_COMPAT_DATA_PATH/pfx/drive_c/users/steamuser/AppData/Local \
+    exec "$here/starter" "$@"
+)sh";
+
+// A Linux player's play: the package's starter is a Windows program and the game is installed
+// through Steam, which runs it with Proton 9. The starter runs in the game's prefix through
+// that tool, the stand-in game's crash evidence written inside the prefix reaches the
+// launcher, and the report is uploaded.
+TEST_F(KeyringPlay, WindowsStarterThroughProtonAndItsCrashReported) {
+    sign_in();
+    test::SteamFixture steam(sandbox);
+    auto library = steam.library("Games/SteamLibrary");
+    steam.steam_path(steam.steam());
+    steam.library_list(test::library_list_of({steam.steam(), library}));
+    auto game = steam.install_game(library);
+    auto prefix = steam.make_prefix(library);
+    steam.install_proton(steam.steam(), "Proton 8.0");
+    auto tool = steam.install_proton(steam.steam(), "Proton 9.0", stand_in_proton);
+    steam.compat_mapping(test::SteamFixture::mapping("227300", "proton_9"));
+    make_executable(tool / "starter", site::starter_script());
+    test::write_pe_with_version(client_starter(), {0, 3, 1, 0}, {0, 3, 1, 0});
+    sandbox.set_env("FH_STAND_IN_GAME_SECONDS", "1");
+    sandbox.set_env("FH_STAND_IN_CRASH", "1");
+    // Left over in the launcher's own environment: the run's own value takes its place.
+    sandbox.set_env("STEAM_COMPAT_DATA_PATH", "/elsewhere");
+    const std::vector<std::string> site_args = {"--site", site->url(), "--ca-file",
+                                                site->ca_file()};
+    auto cli = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), site_args.begin(), site_args.end());
+        return platform::run_child(cli_program(), args, "");
+    };
+
+    auto run = cli({"play", R"({"host":"127.0.0.1","port":27015,"gameFolder":null})"});
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run->output, "ok null\nevent crash-found null\n");
+
+    auto windows_game = "Z:" + game.string() + "/bin/win_x64/eurotrucks2.exe";
+    std::replace(windows_game.begin(), windows_game.end(), '/', '\\');
+    EXPECT_EQ(
+        lines(test::Sandbox::read(tool / "called.args")),
+        (std::vector<std::string>{"run", client_starter().string(), "--server", "127.0.0.1:27015",
+                                  "--name", "Deniz Aydın", "--ticket-stdin", "--handle",
+                                  "deniz.aydin", "--game", windows_game}));
+    auto environment = lines(test::Sandbox::read(tool / "called.env"));
+    auto has = [&](const std::string& entry) {
+        return std::find(environment.begin(), environment.end(), entry) != environment.end();
+    };
+    EXPECT_TRUE(
+        has("STEAM_COMPAT_DATA_PATH=" + (library / "steamapps/compatdata/227300").string()));
+    EXPECT_FALSE(has("STEAM_COMPAT_DATA_PATH=/elsewhere"));
+    EXPECT_TRUE(has("STEAM_COMPAT_CLIENT_INSTALL_PATH=" + steam.steam().string()));
+    EXPECT_EQ(std::filesystem::read_symlink(test::SteamFixture::prefix_data(prefix)),
+              sandbox.data());
+
+    auto answered = cli({"answer_crash", R"({"sendReports":true,"gameFolder":null})"});
+    ASSERT_TRUE(answered) << answered.error();
+    EXPECT_EQ(answered->output, "ok null\n");
+    auto sent = site->requests("POST", "/api/v1/launcher/crash");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].part("kind")->content, "game-crash");
 }
 
 }  // namespace

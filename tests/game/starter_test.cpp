@@ -64,7 +64,7 @@ TEST(GameStarter, Verdicts) {
     };
     for (const auto& c : cases) {
         auto starter = script(sandbox, "Fernhaulers.exe", c.body + "\n");
-        auto result = run_game_starter(starter, {}, "ticket");
+        auto result = run_game_starter({starter}, {}, "ticket");
         if (c.failure) {
             ASSERT_FALSE(result) << c.body;
             EXPECT_EQ(result.error(), *c.failure) << c.body;
@@ -84,7 +84,7 @@ TEST(GameStarter, ReceivesArgumentVectorAndTicketLine) {
     const std::vector<std::string> args = {"--server",  "127.0.0.1:27015",
                                            "--name",    "Anna Smith",
                                            "--options", "-nointro  $HOME;`id` *"};
-    ASSERT_TRUE(run_game_starter(starter, args, "t-123"));
+    ASSERT_TRUE(run_game_starter({starter}, args, "t-123"));
     EXPECT_EQ(test::Sandbox::read(record.string() + ".args"),
               "[--server]\n[127.0.0.1:27015]\n[--name]\n[Anna Smith]\n[--options]\n"
               "[-nointro  $HOME;`id` *]\n");
@@ -93,12 +93,12 @@ TEST(GameStarter, ReceivesArgumentVectorAndTicketLine) {
 
 TEST(GameStarter, MissingOrUnrunnableStarter) {
     test::Sandbox sandbox;
-    auto missing = run_game_starter(sandbox.root() / "absent", {}, "t");
+    auto missing = run_game_starter({sandbox.root() / "absent"}, {}, "t");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(),
               "The game starter could not run: No such file or directory (os error 2)");
     test::Sandbox::write(sandbox.root() / "plain", "not a program");
-    auto denied = run_game_starter(sandbox.root() / "plain", {}, "t");
+    auto denied = run_game_starter({sandbox.root() / "plain"}, {}, "t");
     ASSERT_FALSE(denied);
     EXPECT_EQ(denied.error(), "The game starter could not run: Permission denied (os error 13)");
 }

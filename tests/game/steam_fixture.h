@@ -49,6 +49,59 @@ class SteamFixture {
         return install(library, "Euro Truck Simulator 2");
     }
 
+    // config/config.vdf with these entries inside CompatToolMapping, as Steam writes it.
+    void compat_mapping(const std::string& entries) const {
+        Sandbox::write(steam() / "config/config.vdf",
+                       "\"InstallConfigStore\"\n{\n\t\"Software\"\n\t{\n\t\t\"Valve\"\n\t\t{\n"
+                       "\t\t\t\"Steam\"\n\t\t\t{\n\t\t\t\t\"CompatToolMapping\"\n\t\t\t\t{\n" +
+                           entries + "\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");
+    }
+    // One mapping entry: the app (or "0", every Windows game) run with this tool.
+    static std::string mapping(const std::string& app, const std::string& tool) {
+        return "\"" + app + "\"\n{\n\"name\"\t\t\"" + tool +
+               "\"\n\"config\"\t\t\"\"\n\"priority\"\t\t\"250\"\n}\n";
+    }
+    // One of Valve's Protons, as Steam installs it into a library: a folder holding the
+    // "proton" script (here this shell script).
+    std::filesystem::path install_proton(const std::filesystem::path& library,
+                                         const std::string& folder_name,
+                                         const std::string& script = "#!/bin/sh\n") const {
+        auto folder = library / "steamapps/common" / folder_name;
+        executable(folder / "proton", script);
+        return folder;
+    }
+    // A tool of Steam's compatibilitytools.d, named by its compatibilitytool.vdf.
+    std::filesystem::path install_custom_tool(const std::string& name,
+                                              const std::string& script = "#!/bin/sh\n") const {
+        auto folder = steam() / "compatibilitytools.d" / name;
+        Sandbox::write(folder / "compatibilitytool.vdf",
+                       "\"compatibilitytools\"\n{\n  \"compat_tools\"\n  {\n    \"" + name +
+                           "\" // the internal name\n    {\n      \"install_path\" \".\"\n"
+                           "      \"display_name\" \"" +
+                           name +
+                           "\"\n      \"from_oslist\" \"windows\"\n"
+                           "      \"to_oslist\" \"linux\"\n    }\n  }\n}\n");
+        executable(folder / "proton", script);
+        return folder;
+    }
+    // The game's Proton prefix in a library, as the game's first start under Proton leaves it.
+    std::filesystem::path make_prefix(const std::filesystem::path& library) const {
+        auto prefix = library / "steamapps/compatdata/227300/pfx";
+        std::filesystem::create_directories(prefix / "drive_c/users/steamuser/AppData/Local");
+        return prefix;
+    }
+    static std::filesystem::path prefix_data(const std::filesystem::path& prefix) {
+        return prefix / "drive_c/users/steamuser/AppData/Local/Fernhaulers";
+    }
+
+    static void executable(const std::filesystem::path& path, const std::string& text) {
+        Sandbox::write(path, text);
+        using std::filesystem::perms;
+        std::filesystem::permissions(path, perms::owner_all | perms::group_read |
+                                               perms::group_exec | perms::others_read |
+                                               perms::others_exec);
+    }
+
   private:
     std::filesystem::path home_;
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "client_release.h"
 #include "core/sha256.h"
+#include "platform/file_stream.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -160,6 +164,52 @@ TEST(ClientPackage, ThirdOfFiveBreaksOff) {
         EXPECT_NE(event["bytesPerSecond"], 0);  // no closing event after a failure
 }
 
+// A 1-byte file whose server never stops sending: the download stops at once, leaves no
+// temporary file behind, and progress never passes the run's total.
+TEST(ClientPackage, AnEndlessFileStopsPastItsSize) {
+    PackageCase c;
+    test::Sandbox::write(c.client / "packages/one.dat", "old");
+    site::Reply endless;
+    endless.endless = true;
+    auto one = c.release.serve("packages/one.dat", "1", endless);
+    c.release.publish(test::TestRelease::manifest({one}, "2"));
+    EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(mismatch_text))));
+    EXPECT_EQ(c.read("packages/one.dat"), "old");
+    EXPECT_FALSE(c.exists("packages/one.part"));
+    for (const auto& event : c.progress()) {
+        EXPECT_EQ(event["total"], 1);
+        EXPECT_LE(event["done"].get<std::uint64_t>(), 1u);
+    }
+}
+
+// Two updates of one profile at once (two windows, or the command-line tool beside one): the
+// second is told that the first is downloading, and what the first puts in place is the file
+// it verified, at once.
+TEST(ClientPackage, TwoRunsAtOnce) {
+    using namespace std::chrono_literals;
+    PackageCase c;
+    const std::string bytes(200000, 'b');
+    site::Reply slow;
+    slow.trickle = 1500ms;
+    auto big = c.release.serve("packages/big.dat", bytes, slow);
+    c.release.publish(test::TestRelease::manifest({big}, "3"));
+    auto first = std::async(std::launch::async, [&] { return c.apply(); });
+    for (int i = 0; i < 500 && !c.exists("packages/big.part"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(c.exists("packages/big.part"));
+
+    test::FakeApp other;
+    auto second = std::async(std::launch::async, [&] {
+        return test::call(other, "apply_update", {}, c.release.config());
+    });
+    EXPECT_EQ(first.get(), Answer(false));
+    EXPECT_TRUE(c.read("packages/big.dat") == bytes);
+    EXPECT_EQ(second.get(), Answer(std::unexpected(std::string(busy_text))));
+    EXPECT_TRUE(c.read("packages/big.dat") == bytes);
+    EXPECT_FALSE(c.exists("packages/big.part"));
+    EXPECT_EQ(c.status(), Answer(status_json("3", false, false, 0)));
+}
+
 TEST(ClientPackage, PackagesCleanUp) {
     PackageCase c;
     test::Sandbox::write(c.client / "packages/Old.DAT", "stale");
@@ -180,6 +230,19 @@ TEST(ClientPackage, PackagesCleanUp) {
 }
 
 // A temporary name that is another file of the release is never written into.
+TEST(ClientPackage, CleanUpLeavesAnotherRunsDownload) {
+    PackageCase c;
+    std::filesystem::create_directories(c.client / "packages");
+    auto other_run = platform::FileWriter::create(c.client / "packages/maps.part", false);
+    ASSERT_TRUE(other_run) << other_run.error();
+    c.release.publish(test::TestRelease::manifest({}, "6"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_TRUE(c.exists("packages/maps.part"));
+    other_run = std::unexpected(std::string("dropped"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_FALSE(c.exists("packages/maps.part"));
+}
+
 TEST(ClientPackage, TemporaryNameOfAnotherFile) {
     PackageCase c;
     test::Sandbox::write(c.client / "a.part", "mine");

@@ -60,7 +60,8 @@ struct DownloadCase {
     std::filesystem::path destination = folder / "base.dat";
     std::filesystem::path temporary = folder / "base.part";
 
-    Result<void> fetch(const ManifestFile& file, std::optional<std::string> sha256 = {}) {
+    Result<void> fetch(const ManifestFile& file, std::optional<std::string> sha256 = {},
+                       const MinimumPace& pace = {}) {
         return download_verified(release.config(),
                                  {.url = file.url,
                                   .destination = destination,
@@ -68,7 +69,7 @@ struct DownloadCase {
                                   .size = file.size,
                                   .sha256 = sha256.value_or(file.sha256),
                                   .runnable = false},
-                                 run);
+                                 run, pace);
     }
 };
 
@@ -113,7 +114,7 @@ TEST(DownloadVerified, LengthAndDigestDecide) {
     auto file = c.release.serve("base.dat", bytes + "0123456789");
     file.size = bytes.size();
     EXPECT_EQ(error_of(c.fetch(file)), mismatch_text);
-    EXPECT_EQ(c.run.done, bytes.size() + 10);  // received whole before the test
+    EXPECT_LE(c.run.done, bytes.size());  // stopped at the piece that ran past the size
     EXPECT_FALSE(std::filesystem::exists(c.temporary));
     EXPECT_EQ(test::Sandbox::read(c.destination), "old");
 
@@ -122,6 +123,39 @@ TEST(DownloadVerified, LengthAndDigestDecide) {
     EXPECT_EQ(error_of(c.fetch(right, sha256_hex("other"))), mismatch_text);
     EXPECT_FALSE(std::filesystem::exists(c.temporary));
     EXPECT_EQ(test::Sandbox::read(c.destination), "old");
+}
+
+TEST(DownloadVerified, AnEndlessBodyStopsPastTheSize) {
+    DownloadCase c;
+    test::Sandbox::write(c.destination, "old");
+    site::Reply endless;
+    endless.endless = true;
+    auto file = c.release.serve("base.dat", "e", endless);
+    c.run.total = 1;
+    EXPECT_EQ(error_of(c.fetch(file)), mismatch_text);
+    EXPECT_FALSE(std::filesystem::exists(c.temporary));
+    EXPECT_EQ(test::Sandbox::read(c.destination), "old");
+    EXPECT_LE(c.run.done, 1u);
+    for (const auto& event : c.app.events())
+        EXPECT_LE(event.payload["done"].get<std::uint64_t>(), 1u);
+}
+
+// A byte a second never trips the stall rule; the pace over the window does.
+TEST(DownloadVerified, ADrippingBodyBreaksOff) {
+    DownloadCase c;
+    test::Sandbox::write(c.destination, "old");
+    const MinimumPace pace{.window = 1500ms, .bytes_per_second = 1024};
+    site::Reply dripping;
+    dripping.trickle = 60s;
+    auto file = c.release.serve("base.dat", std::string(60, 'd'), dripping);
+    EXPECT_EQ(error_of(c.fetch(file, {}, pace)), broke_off_text);
+    EXPECT_EQ(test::Sandbox::read(c.destination), "old");
+    EXPECT_TRUE(std::filesystem::exists(c.temporary));
+
+    // The same pace lets a file that arrives at once through.
+    auto whole = c.release.serve("whole.dat", std::string(300000, 'w'));
+    ASSERT_TRUE(c.fetch(whole, {}, pace));
+    EXPECT_EQ(test::Sandbox::read(c.destination), std::string(300000, 'w'));
 }
 
 TEST(DownloadVerified, BrokenOffKeepsTheTemporaryFile) {

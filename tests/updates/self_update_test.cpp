@@ -152,6 +152,22 @@ TEST(SelfUpdate, NewerLauncherHandsOverToTheInstaller) {
     EXPECT_TRUE(app.events().empty());  // a small installer, and no closing event
 }
 
+// Where the launcher came from a package, a newer launcher is the package's business: nothing
+// is downloaded, the client package waits and the player is told what to do.
+TEST(SelfUpdate, NewerLauncherWaitsForItsPackage) {
+    if (platform::can_replace_itself()) GTEST_SKIP() << "this launcher replaces itself";
+    LauncherRelease c("0.1.15");
+    test::FakeApp app;
+    EXPECT_EQ(test::call(app, "apply_update", {}, c.release.config()),
+              Answer(fail(update_through_package_text)));
+    EXPECT_EQ(c.release.requests("/files/setup.exe"), 0u);
+    EXPECT_EQ(c.release.requests("/files/Fernhaulers.exe"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(c.sandbox.root() / "tmp/Fernhaulers-Setup-2.0.1.exe"));
+    EXPECT_FALSE(std::filesystem::exists(c.sandbox.data() / "client"));
+    EXPECT_TRUE(app.exit_codes().empty());
+    EXPECT_TRUE(app.events().empty());
+}
+
 TEST(SelfUpdate, AwkwardTemporaryFolder) {
     LauncherRelease c("1");
     auto folder = c.sandbox.root() / "it's a \"temp\" folder";
@@ -264,6 +280,7 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
 // starts the hidden shell and ends with exit code 0; the shell runs the installer two seconds
 // later.
 TEST(SelfUpdate, CommandLineToolHandsOverAndExits) {
+    if (!platform::can_replace_itself()) GTEST_SKIP() << "this launcher comes from a package";
     test::Sandbox sandbox;
     site::Site::Options options;
     options.launcher_version = "0.1.15";
@@ -274,6 +291,25 @@ TEST(SelfUpdate, CommandLineToolHandsOverAndExits) {
     auto ran = sandbox.root() / "tmp/Fernhaulers-Setup-1.4.2.exe.ran";
     ASSERT_TRUE(wait_for_file(ran));
     EXPECT_EQ(test::Sandbox::read(ran), "/S\n");
+    EXPECT_FALSE(std::filesystem::exists(sandbox.data() / "client"));
+}
+
+// The same from the CLI against the stand-in site's own release: the site hears nothing but the
+// manifest request.
+TEST(SelfUpdate, CommandLineToolLeavesTheLauncherToItsPackage) {
+    if (platform::can_replace_itself()) GTEST_SKIP() << "this launcher replaces itself";
+    test::Sandbox sandbox;
+    site::Site::Options options;
+    options.launcher_version = "0.1.15";
+    test::TestSite site(options);
+    auto run = run_cli(site, "apply_update");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, "err " + nlohmann::json(update_through_package_text).dump() + "\n");
+    auto requests = site->requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& request : requests)
+        EXPECT_EQ(request.path, test::manifest_path);
+    EXPECT_FALSE(std::filesystem::exists(sandbox.root() / "tmp/Fernhaulers-Setup-1.4.2.exe"));
     EXPECT_FALSE(std::filesystem::exists(sandbox.data() / "client"));
 }
 

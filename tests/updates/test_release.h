@@ -96,7 +96,8 @@ class TestRelease {
             {"path", file.path}, {"url", file.url}, {"size", file.size}, {"sha256", file.sha256}};
     }
 
-    // A manifest of these files with a placeholder installer.
+    // A manifest of these files with a placeholder installer on a loopback port where nothing
+    // listens, should a test ever fetch it.
     static nlohmann::json manifest(const std::vector<ManifestFile>& files,
                                    const std::string& version = "1.0.0") {
         nlohmann::json list = nlohmann::json::array();
@@ -105,7 +106,7 @@ class TestRelease {
         return {{"version", version},
                 {"launcher_version", nullptr},
                 {"installer",
-                 {{"url", "https://192.0.2.1/setup.exe"},
+                 {{"url", "https://127.0.0.1:9/setup.exe"},
                   {"size", 1},
                   {"sha256", std::string(64, '0')}}},
                 {"files", list}};

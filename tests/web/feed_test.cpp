@@ -76,6 +76,8 @@ TEST(Feed, FailureTexts) {
         {Reply::text(200, ""), "The website's answer could not be read."},
         {cut, "The website's answer could not be read."},
         {cut_error, "The website answered 503."},
+        {Reply::text(200, std::string(100000, '[') + std::string(100000, ']'), "application/json"),
+         "The website's answer could not be read."},
     };
     for (const auto& [reply, text] : cases) {
         site->script("GET", feed_path, reply);

@@ -1,7 +1,11 @@
 #include "web/http.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <thread>
+
+#include "core/json.h"
 #include "support/test_site.h"
 
 namespace fh::web {
@@ -31,6 +35,35 @@ TEST(Http, AnswerWithHeadersAsTheServerSawTheRequest) {
     EXPECT_EQ(*seen[0].header("Authorization"), "Bearer tok-123");
     EXPECT_EQ(*seen[0].header("Content-Type"), "application/json");
     EXPECT_EQ(seen[0].body, R"({"n":1,"secret":"abc"})");
+}
+
+TEST(Http, JsonNestedDeeperThanAnyAnswerIsNotRead) {
+    // Writing a value out for the page recurses once a level: 100,000 levels (200 kB)
+    // overflowed the stack.
+    auto nested = [](std::size_t depth, char open, char close, std::string_view inner) {
+        return std::string(depth, open) + std::string(inner) + std::string(depth, close);
+    };
+    struct Case {
+        std::string body;
+        bool read;
+    };
+    const Case cases[] = {
+        {nested(max_json_depth, '[', ']', ""), true},
+        {nested(max_json_depth + 1, '[', ']', ""), false},
+        {nested(100000, '[', ']', ""), false},
+        {"[" + nested(max_json_depth - 1, '[', ']', "") + ",1]", true},
+        {"{\"a\":" + nested(max_json_depth, '[', ']', "") + "}", false},
+        {nested(100000, '[', ']', "") + "x", false},
+    };
+    for (const auto& c : cases) {
+        Response answer;
+        answer.body = c.body;
+        auto value = answer.json();
+        EXPECT_EQ(value.has_value(), c.read) << c.body.size() << " bytes";
+        if (value) {
+            EXPECT_EQ(nlohmann::ordered_json::parse(value->dump()), *value);
+        }
+    }
 }
 
 TEST(Http, RedirectsAreFollowedAndOnlyTheFinalHeadIsKept) {
@@ -69,6 +102,91 @@ TEST(Http, RedirectsStopAfterTenAndNeverLeaveHttp) {
     auto file = client->send({.url = client->site_url("/local")});
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().fault, Fault::no_answer);
+}
+
+// A plain-http server on loopback, counting what reaches it.
+class PlainServer {
+  public:
+    PlainServer() {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            authorizations_.push_back(request.get_header_value("Authorization"));
+            response.set_content(R"({"name":"plain"})", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        // The socket listens already; requests wait for the loop to take them.
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~PlainServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    std::vector<std::string> authorizations() const {
+        std::lock_guard lock(mutex_);
+        return authorizations_;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> authorizations_;
+};
+
+Reply redirect_to(const std::string& location) {
+    Reply moved = Reply::text(302, "");
+    moved.headers = {{"Location", location}};
+    return moved;
+}
+
+TEST(Http, AnHttpsAnswerIsNeverReplacedByAPlainOne) {
+    test::TestSite site;
+    PlainServer plain;
+    site->script("GET", "/me", redirect_to(plain.url("/me")));
+    auto client = Client::make(site.config());
+    auto answer = client->send({.url = client->site_url("/me"), .bearer = "tok-123"});
+    ASSERT_FALSE(answer) << answer->body;
+    EXPECT_EQ(answer.error().fault, Fault::no_answer);
+    EXPECT_TRUE(plain.authorizations().empty());
+
+    // Plain http may still lead to plain http, but the token stays behind.
+    auto direct = client->send({.url = plain.url("/first"), .bearer = "tok-123"});
+    ASSERT_TRUE(direct) << direct.error().text;
+    EXPECT_EQ(plain.authorizations(), (std::vector<std::string>{"Bearer tok-123"}));
+}
+
+// The token goes along a redirect only to the very host and port it was meant for.
+TEST(Http, TheTokenNeverFollowsARedirectElsewhere) {
+    test::TestSite site;
+    // A second site of the same authority on another port.
+    site::Site::Options same_authority;
+    same_authority.state = site->ca_file().parent_path();
+    auto other = site::Site::start(same_authority);
+    ASSERT_TRUE(other) << other.error();
+    const std::string port = std::to_string(site->port());
+    site->script("GET", "/same", redirect_to("/final"));
+    site->script("GET", "/host", redirect_to("https://localhost:" + port + "/final"));
+    site->script("GET", "/port", redirect_to((*other)->url() + "/final"));
+    site->script("GET", "/final", Reply::json(1), site::Repeat::sticky);
+    (*other)->script("GET", "/final", Reply::json(1), site::Repeat::sticky);
+    auto client = Client::make(site.config());
+    for (const char* path : {"/same", "/host", "/port"}) {
+        auto answer = client->send({.url = client->site_url(path), .bearer = "tok-123"});
+        ASSERT_TRUE(answer) << path << ": " << answer.error().text;
+    }
+    auto here = site->requests("GET", "/final");
+    ASSERT_EQ(here.size(), 2u);
+    ASSERT_NE(here[0].header("Authorization"), nullptr);
+    EXPECT_EQ(*here[0].header("Authorization"), "Bearer tok-123");
+    EXPECT_EQ(*here[1].header("Host"), "localhost:" + port);
+    EXPECT_EQ(here[1].header("Authorization"), nullptr);
+    auto there = (*other)->requests("GET", "/final");
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there[0].header("Authorization"), nullptr);
 }
 
 TEST(Http, NothingBeforeTheHeadIsNoAnswer) {
@@ -132,6 +250,57 @@ TEST(Http, AStalledBodyEndsWithoutAnOverallDeadline) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().fault, Fault::body_unread);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
+}
+
+TEST(Http, ReadingStopsAtTheRequestsCap) {
+    test::TestSite site;
+    site->script("GET", "/full", Reply::text(200, std::string(5000, 'f')), site::Repeat::sticky);
+    Reply endless = Reply::text(200, "more");
+    endless.endless = true;
+    site->script("GET", "/endless", endless, site::Repeat::sticky);
+    auto client = Client::make(site.config());
+
+    auto exact = client->send({.url = client->site_url("/full"), .body_cap = 5000});
+    ASSERT_TRUE(exact) << exact.error().text;
+    EXPECT_EQ(exact->body.size(), 5000u);
+
+    auto over = client->send({.url = client->site_url("/full"), .body_cap = 4999});
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().fault, Fault::body_unread);
+    EXPECT_EQ(over.error().text, "response body larger than 4999 bytes");
+    ASSERT_TRUE(over.error().head);
+    EXPECT_EQ(over.error().head->status, 200);
+
+    std::size_t streamed = 0;
+    auto endless_stream = client->stream({.url = client->site_url("/endless"), .body_cap = 1 << 20},
+                                         nullptr, [&](std::string_view piece) {
+                                             streamed += piece.size();
+                                             return true;
+                                         });
+    ASSERT_FALSE(endless_stream);
+    EXPECT_EQ(endless_stream.error().fault, Fault::body_unread);
+    EXPECT_EQ(endless_stream.error().text, "response body larger than 1048576 bytes");
+    EXPECT_LE(streamed, 1u << 20);
+}
+
+// A byte now and then keeps the stall rule quiet; the average over the window does not.
+TEST(Http, ADrippingBodyEndsAsTooSlow) {
+    test::TestSite site;
+    Reply dripping = Reply::text(200, std::string(60, 'd'));
+    dripping.trickle = 60s;  // a byte a second
+    site->script("GET", "/drip", dripping);
+    site->script("GET", "/quick", Reply::text(200, std::string(300000, 'q')));
+    Limits pace{.total = 0ms, .connect = 0ms, .stall = 5s, .slow_window = 1500ms, .slow_rate = 100};
+    auto client = Client::make(site.config(), pace);
+
+    auto answer = client->send({.url = client->site_url("/drip")});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().fault, Fault::body_unread);
+    EXPECT_EQ(answer.error().text, "transfer too slow: fewer than 100 bytes a second over 1500 ms");
+
+    auto quick = client->send({.url = client->site_url("/quick")});
+    ASSERT_TRUE(quick) << quick.error().text;
+    EXPECT_EQ(quick->body.size(), 300000u);
 }
 
 TEST(Http, StreamHandsOverTheHeadFirstAndCanStop) {

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "game/starter.h"
+#include "platform/game_starter.h"
 #include "platform/platform.h"
 #include "platform/windows/child_start.h"
 #include "platform/windows/handles.h"
@@ -158,9 +159,10 @@ TEST(StarterVerdicts, ThroughTheRealProcess) {
         {"exit:0", fail("The game could not be started.")},
     };
     ScratchFolder scratch;
-    auto starter = starter_in(scratch);
+    auto launch = platform::prepare_game_starter(starter_in(scratch), {});
+    ASSERT_TRUE(launch) << launch.error();
     for (const auto& c : cases) {
-        auto verdict = run_game_starter(starter, {c.mode, "--name", "Çağrı \"x\" \\"}, "ticket");
+        auto verdict = run_game_starter(*launch, {c.mode, "--name", "Çağrı \"x\" \\"}, "ticket");
         EXPECT_EQ(verdict, c.expected) << c.mode;
     }
 }

@@ -54,7 +54,8 @@ TEST(Files, FailuresCarryTheSystemErrorText) {
     ScratchFolder scratch;
     auto missing = read_file(scratch.path() / "missing.txt");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), platform::system_error_text(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(missing.error().too_large);
+    EXPECT_EQ(missing.error().text, platform::system_error_text(ERROR_FILE_NOT_FOUND));
     auto blocked = scratch.path() / "file";
     ASSERT_TRUE(write_file_atomic(blocked, "x"));
     EXPECT_FALSE(create_folders(blocked / "sub"));
@@ -64,12 +65,31 @@ TEST(Files, FailuresCarryTheSystemErrorText) {
     EXPECT_NE(into_missing.error().find(" (os error "), std::string::npos);
 }
 
-TEST(Files, OnlyFilesOnDiskAreRead) {
+TEST(Files, OnlyFilesOnDiskAreReadOrAppendedTo) {
     ScratchFolder scratch;
-    EXPECT_FALSE(read_file(scratch.path()));
-    EXPECT_FALSE(read_file("NUL"));
+    for (const auto& path : {scratch.path(), std::filesystem::path("NUL")}) {
+        auto read = read_file(path);
+        ASSERT_FALSE(read) << path_utf8(path);
+        EXPECT_EQ(read.error().text, not_regular_text) << path_utf8(path);
+        EXPECT_EQ(platform::FileReader::open(path, Links::follow).error(), not_regular_text);
+    }
+    // The console: refused as a device where there is one, unopenable where there is none.
     EXPECT_FALSE(read_file("CONIN$"));
     EXPECT_FALSE(platform::read_pieces("NUL", 16, [](std::string_view) {}));
+    auto appended = append_file("NUL", "x");
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.error(), not_regular_text);
+}
+
+TEST(Files, ReadTakesNoMoreThanItsCap) {
+    ScratchFolder scratch;
+    auto file = scratch.path() / "ten.txt";
+    ASSERT_TRUE(write_file_atomic(file, "0123456789"));
+    EXPECT_EQ(read_file(file, {.max_bytes = 10}), "0123456789");
+    auto over = read_file(file, {.max_bytes = 9});
+    ASSERT_FALSE(over);
+    EXPECT_TRUE(over.error().too_large);
+    EXPECT_EQ(over.error().text, "The file holds more than 9 bytes.");
 }
 
 // Whether the file's access list lets in anyone but its owner and the system: everyone, the
@@ -109,6 +129,43 @@ TEST(Files, OwnerOnlyFileLetsNoOtherUserIn) {
     ASSERT_TRUE(write_file_atomic(key, "newer", FileAccess::owner_only));
     EXPECT_EQ(read_file(key), "newer");
     EXPECT_FALSE(open_to_others(key));
+}
+
+TEST(FileStream, WriterHoldsItsFileUntilItIsPlaced) {
+    ScratchFolder scratch;
+    auto part = scratch.path() / utf8_path("Fernhaulers-Setup-0.1.15.exe.part");
+    auto destination = scratch.path() / utf8_path("Fernhaulers-Setup-0.1.15.exe");
+    ASSERT_TRUE(write_file_atomic(destination, "the older installer"));
+    auto writer = platform::FileWriter::create(part, true);
+    ASSERT_TRUE(writer) << writer.error();
+    EXPECT_TRUE(platform::FileWriter::held(part));
+    // A second writer of the same name is refused, not let in.
+    auto second = platform::FileWriter::create(part, true);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), platform::FileWriter::held_text);
+    ASSERT_TRUE(writer->write("new"));
+    ASSERT_TRUE(writer->close());
+    EXPECT_TRUE(platform::FileWriter::held(part));
+    // Readers (the hash of the download) still may read it.
+    EXPECT_EQ(read_file(part), "new");
+    ASSERT_TRUE(writer->place(destination));
+    EXPECT_EQ(read_file(destination), "new");
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_FALSE(platform::FileWriter::held(destination));
+    EXPECT_TRUE(platform::FileWriter::create(part, true));
+}
+
+TEST(FileStream, ReaderReadsAtAnyPlace) {
+    ScratchFolder scratch;
+    auto file = scratch.path() / utf8_path("dökümü.dmp");
+    ASSERT_TRUE(write_file_atomic(file, "0123456789"));
+    auto reader = platform::FileReader::open(file, Links::refuse);
+    ASSERT_TRUE(reader) << reader.error();
+    EXPECT_EQ(reader->size(), 10u);
+    EXPECT_EQ(reader->read_at(3, 4), "3456");
+    EXPECT_EQ(reader->read_at(8, 5), "89");
+    EXPECT_EQ(reader->read_at(20, 1), "");
+    EXPECT_EQ(reader->read_at(0, 2), "01");
 }
 
 TEST(FileStream, WritesAndReadsInPieces) {

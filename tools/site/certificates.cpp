@@ -97,9 +97,9 @@ Result<void> store(const Identity& identity, const std::filesystem::path& certif
 
 Result<Identity> read_identity(const std::filesystem::path& ca, const std::filesystem::path& key) {
     auto certificate_text = read_file(ca);
-    if (!certificate_text) return fail(certificate_text.error());
+    if (!certificate_text) return fail(certificate_text.error().text);
     auto key_text = read_file(key);
-    if (!key_text) return fail(key_text.error());
+    if (!key_text) return fail(key_text.error().text);
     Bio certificate_bio(
         BIO_new_mem_buf(certificate_text->data(), static_cast<int>(certificate_text->size())));
     Bio key_bio(BIO_new_mem_buf(key_text->data(), static_cast<int>(key_text->size())));

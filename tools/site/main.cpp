@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             options.launcher_version = std::string(value);
         } else if (arg == "--starter") {
             auto starter = fh::read_file(std::string(value));
-            if (!starter) usage_error("--starter: " + starter.error());
+            if (!starter) usage_error("--starter: " + starter.error().text);
             options.starter = std::move(*starter);
         } else if (arg == "--auto-approve") {
             options.auto_approve = std::chrono::seconds(number(value, 86400, arg));

@@ -144,6 +144,10 @@ struct Site::State {
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
+        if (reply.endless) {
+            deliver_endless(reply, response);
+            return;
+        }
         std::size_t size = reply.body.size();
         std::size_t limit = reply.cut_after ? std::min(*reply.cut_after, size) : size;
         if (reply.trickle.count() == 0 && limit == size) {
@@ -165,6 +169,20 @@ struct Site::State {
                 std::size_t length = std::min(std::max<std::size_t>(piece, 1), limit - offset);
                 return sink.write(body->data() + offset, length);
             });
+    }
+
+    // Blocks of the body repeated (a byte "x" when it is empty), sent in chunks until the
+    // caller stops reading.
+    void deliver_endless(const Reply& reply, httplib::Response& response) {
+        std::string unit = reply.body.empty() ? std::string("x") : reply.body;
+        auto block = std::make_shared<std::string>();
+        while (block->size() < 64 * 1024)
+            block->append(unit);
+        response.set_chunked_content_provider(reply.content_type,
+                                              [this, block](std::size_t, httplib::DataSink& sink) {
+                                                  return pause(std::chrono::milliseconds(0)) &&
+                                                         sink.write(block->data(), block->size());
+                                              });
     }
 
     void serve(const httplib::Request& request, httplib::Response& response, std::string body,

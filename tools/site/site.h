@@ -30,7 +30,7 @@
 // In a test (tests/support/test_site.h starts one on a free port with a fresh CA):
 //     test::TestSite site;
 //     Reply slow = Reply::json({{"ok", true}});
-//     slow.delay = 12s;                                   // or .trickle, .cut_after
+//     slow.delay = 12s;                                   // or .trickle, .cut_after, .endless
 //     site->script("GET", "/api/v1/launcher/feed", slow);  // one-shot; Repeat::sticky stays
 //     … run the code under test with site.config() …
 //     site->requests("GET", "/api/v1/launcher/feed");     // what arrived: headers, body, …
@@ -77,6 +77,8 @@ struct Reply {
     std::chrono::milliseconds delay{0};    // wait this long before sending the head
     std::chrono::milliseconds trickle{0};  // spread the body's bytes over this long
     std::optional<std::size_t> cut_after;  // close the connection after this many body bytes
+    // Send the body over and over without a length, until the caller leaves or the site stops.
+    bool endless = false;
 
     static Reply json(const nlohmann::json& value, int status = 200);
     static Reply text(int status, std::string body,

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/child_run.h"
 #include "platform/linux/child_start.h"
 #include "platform/platform.h"
 
@@ -97,7 +98,7 @@ void set_nonblocking(int fd) {
 }
 
 Result<pid_t> spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    const Pipe& in, const Pipe& out) {
+                    const ChildVariables& variables, const Pipe& in, const Pipe& out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.read.get(), STDIN_FILENO);
@@ -118,7 +119,8 @@ Result<pid_t> spawn(const std::filesystem::path& program, const std::vector<std:
     auto argv = argument_vector(program.c_str(), args);
 
     pid_t pid = 0;
-    auto environment = child_environment();
+    std::vector<std::string> added;
+    auto environment = child_environment(variables, added);
     int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
                            environment.data());
     posix_spawnattr_destroy(&attributes);
@@ -131,10 +133,16 @@ Result<pid_t> spawn(const std::filesystem::path& program, const std::vector<std:
 
 Result<ChildRun> run_child(const std::filesystem::path& program,
                            const std::vector<std::string>& args, std::string_view input) {
+    return run_child_with(program, args, input, {});
+}
+
+Result<ChildRun> run_child_with(const std::filesystem::path& program,
+                                const std::vector<std::string>& args, std::string_view input,
+                                const ChildVariables& variables) {
     Pipe in, out;
     if (auto made = make_pipe(in); !made) return fail(made.error());
     if (auto made = make_pipe(out); !made) return fail(made.error());
-    auto pid = spawn(program, args, in, out);
+    auto pid = spawn(program, args, variables, in, out);
     in.read.reset();
     out.write.reset();
     if (!pid) return fail(pid.error());

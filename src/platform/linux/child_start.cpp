@@ -18,11 +18,14 @@ std::vector<std::string>& own_variables() {
     return names;
 }
 
+// True when an environment entry ("NAME=value") sets that variable.
+bool sets(std::string_view entry, std::string_view name) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+}
+
 bool is_own(std::string_view entry) {
-    for (const auto& name : own_variables()) {
-        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
-            return true;
-    }
+    for (const auto& name : own_variables())
+        if (sets(entry, name)) return true;
     return false;
 }
 
@@ -44,10 +47,26 @@ std::vector<char*> argument_vector(const char* program, const std::vector<std::s
 }
 
 std::vector<char*> child_environment() {
+    std::vector<std::string> none;
+    return child_environment({}, none);
+}
+
+std::vector<char*> child_environment(const ChildVariables& extra,
+                                     std::vector<std::string>& storage) {
+    auto replaced = [&extra](std::string_view entry) {
+        for (const auto& [name, value] : extra)
+            if (sets(entry, name)) return true;
+        return false;
+    };
     std::vector<char*> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!is_own(*entry)) entries.push_back(*entry);
+        if (!is_own(*entry) && !replaced(*entry)) entries.push_back(*entry);
     }
+    storage.clear();
+    for (const auto& [name, value] : extra)
+        storage.push_back(name + "=" + value);
+    for (auto& entry : storage)
+        entries.push_back(entry.data());
     entries.push_back(nullptr);
     return entries;
 }

@@ -1,14 +1,17 @@
 #include "core/files.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "platform/linux/open_read.h"
 #include "platform/linux/write_all.h"
 #include "platform/platform.h"
 
@@ -36,10 +39,24 @@ mode_t process_umask() {
 
 }  // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return os_failure();
+ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options) {
+    auto unreadable = [](std::string text) {
+        return std::unexpected(ReadFailure{false, std::move(text)});
+    };
+    auto too_large = [&] {
+        return std::unexpected(ReadFailure{
+            true, fmt::format("The file holds more than {} bytes.", options.max_bytes)});
+    };
+    auto opened = platform::open_for_reading(path, options.links);
+    if (!opened) return unreadable(opened.error());
+    int fd = opened->fd;
+    if (static_cast<std::uint64_t>(opened->size) > options.max_bytes) {
+        ::close(fd);
+        return too_large();
+    }
+    // The size is only where to start: files of /proc say 0, and a file may grow meanwhile.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(opened->size));
     char buffer[65536];
     for (;;) {
         auto n = ::read(fd, buffer, sizeof buffer);
@@ -47,9 +64,13 @@ Result<std::string> read_file(const std::filesystem::path& path) {
             if (errno == EINTR) continue;
             int code = errno;
             ::close(fd);
-            return os_failure(code);
+            return unreadable(platform::system_error_text(code));
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > options.max_bytes - bytes.size()) {
+            ::close(fd);
+            return too_large();
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -90,8 +111,16 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 }
 
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // As with reading: opening a FIFO must not wait for a reader, and only a file is written.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
     if (fd < 0) return os_failure();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(not_regular_text);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto written = ::write(fd, bytes.data(), bytes.size());
     int code = errno;
     ::close(fd);

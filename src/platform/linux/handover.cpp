@@ -27,6 +27,11 @@ std::string sh_quoted(const std::string& text) {
 
 }  // namespace
 
+// The service's installer is a Windows program; here the launcher comes from a package.
+bool can_replace_itself() {
+    return false;
+}
+
 std::string handover_command(const std::filesystem::path& installer,
                              const std::filesystem::path& launcher, std::chrono::seconds wait) {
     return fmt::format("sleep {}; {} /S; exec {}", wait.count(), sh_quoted(installer.string()),

@@ -22,14 +22,22 @@ std::wstring win32_path(const std::filesystem::path& path) {
     return L"\\\\?\\" + full;
 }
 
-Result<FileHandle> open_for_reading(const std::filesystem::path& path) {
+Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links links) {
+    // Backup semantics let a folder open too, so that it is refused as not a file below.
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS;
+    if (links == Links::refuse) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     FileHandle file(::CreateFileW(win32_path(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  OPEN_EXISTING, flags, nullptr));
     if (!file) return fail(last_error_text());
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        return fail(system_error_text(ERROR_INVALID_FUNCTION));
-    return file;
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(not_regular_text);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) return fail(last_error_text());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(not_regular_text);
+    if (links == Links::refuse && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return fail(not_regular_text);
+    return OpenedFile{std::move(file),
+                      static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow};
 }
 
 Result<void> write_all(HANDLE file, std::string_view bytes) {

@@ -38,15 +38,27 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-    auto file = platform::open_for_reading(path);
-    if (!file) return fail(file.error());
+ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options) {
+    auto unreadable = [](std::string text) {
+        return std::unexpected(ReadFailure{false, std::move(text)});
+    };
+    auto too_large = [&] {
+        return std::unexpected(ReadFailure{
+            true, fmt::format("The file holds more than {} bytes.", options.max_bytes)});
+    };
+    auto opened = platform::open_for_reading(path, options.links);
+    if (!opened) return unreadable(opened.error());
+    if (opened->size > options.max_bytes) return too_large();
+    // The size is only where to start: a file may grow meanwhile.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(opened->size));
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadFile(file->get(), buffer, sizeof buffer, &n, nullptr)) return os_failure();
+        if (!::ReadFile(opened->file.get(), buffer, sizeof buffer, &n, nullptr))
+            return unreadable(platform::system_error_text(static_cast<int>(::GetLastError())));
         if (n == 0) return bytes;
+        if (n > options.max_bytes - bytes.size()) return too_large();
         bytes.append(buffer, n);
     }
 }
@@ -96,8 +108,10 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return os_failure();
-    DWORD written = 0;
+    // As with reading, only a file on disk is written: not a device such as CON or NUL.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(not_regular_text);
     if (bytes.size() > MAXDWORD) return os_failure(ERROR_INVALID_PARAMETER);
+    DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         return os_failure();
     if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);

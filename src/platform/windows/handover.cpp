@@ -35,6 +35,11 @@ std::wstring cmd_program() {
 
 }  // namespace
 
+// The installer belongs to the launcher on Windows: it may always replace it.
+bool can_replace_itself() {
+    return true;
+}
+
 std::string handover_command(const std::filesystem::path& installer,
                              const std::filesystem::path& launcher, std::chrono::seconds wait) {
     return fmt::format("timeout /t {} /nobreak >nul & {} /S & start \"\" {}", wait.count(),

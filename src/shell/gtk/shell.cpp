@@ -9,10 +9,10 @@
 
 #include "app/commands.h"
 #include "core/runtime.h"
-#include "platform/platform.h"
 #include "shell/gtk/app_handle.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/profile.h"
+#include "shell/gtk/rendering.h"
 #include "shell/gtk/scheme.h"
 #include "shell/gtk/window.h"
 #include "shell/site_policy.h"
@@ -115,10 +115,7 @@ void allow_automation(WebKitWebContext* context, const Config& config, gtk::Main
 }  // namespace
 
 std::string run(const Config& config, const Options& options) {
-    // Without a GPU, Mesa's software rasterizer spreads every frame of the page's animations
-    // over all cores: an idle Home kept four to six of them busy and slowed the bridge with
-    // them. One thread draws this page well enough and leaves the machine to the player.
-    platform::set_own_environment("LP_NUM_THREADS", "1");
+    gtk::draw_on_one_thread();
     // Names the windows' class after the desktop entry.
     g_set_prgname("fernhaulers");
     if (!gtk_init_check(nullptr, nullptr)) {

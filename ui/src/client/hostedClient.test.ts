@@ -149,6 +149,26 @@ describe("the download", () => {
     expect(fake.listenerCount("update-progress")).toBe(0);
   });
 
+  it("keeps a launcher that must be updated through its package saying so between checks", async () => {
+    const text = "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.";
+    const fake = new FakeBridge()
+      .on("update_status", () => ({ needed: true, version: "0.1.2", bytes: 100 }))
+      .failing("apply_update", text);
+    const { last } = start(fake);
+    await settle();
+    expect(last()).toEqual({ phase: "error", message: text });
+    await vi.advanceTimersByTimeAsync(3 * 4_000);
+    expect(last()).toEqual({ phase: "error", message: text });
+    expect(fake.called("apply_update")).toHaveLength(1);
+
+    // Another failure of the download is shown once, then the background check carries on.
+    fake.failing("apply_update", "The download broke off.");
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(fake.called("apply_update")).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(4_000);
+    expect(last()).toEqual({ phase: "ready", version: "0.1.1", conflict: false });
+  });
+
   it("keeps the state when the launcher replaces itself", async () => {
     const { fake, apply } = needingUpdate();
     const { last } = start(fake);

@@ -18,6 +18,8 @@ export const launchTexts = {
   noRelease: "No Fernhaulers release is out yet.",
   notJoinable: "This server cannot be joined right now.",
   notInstalled: "Fernhaulers is not installed yet. It comes with the first release.",
+  updateThroughPackage:
+    "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.",
 } as const;
 
 // Command failures are plain strings; anything else (a bridge fault) is shown by its message.
@@ -39,6 +41,9 @@ export class HostedClient implements LauncherClient {
   private state: LaunchState = { phase: "checking" };
   private readonly listeners = new Set<Listener<LaunchState>>();
   private recheckTimer: ReturnType<typeof setTimeout> | null = null;
+  // A release this launcher cannot install for itself: the notice stays until a check that
+  // asks for the update status again finds otherwise.
+  private launcherOutdated: string | null = null;
   private lastUpdateQuery: number | null = null;
   private conflict = false;
   private downloading = false;
@@ -252,11 +257,16 @@ export class HostedClient implements LauncherClient {
     }
 
     if (quiet && this.lastUpdateQuery !== null && Date.now() - this.lastUpdateQuery < updateQueryMs) {
-      this.setState({ phase: "ready", version: release.version, conflict: this.conflict });
+      this.setState(
+        this.launcherOutdated
+          ? { phase: "error", message: this.launcherOutdated }
+          : { phase: "ready", version: release.version, conflict: this.conflict },
+      );
       return;
     }
 
     this.lastUpdateQuery = Date.now();
+    this.launcherOutdated = null;
     const status = await this.bridge.invoke("update_status").catch(() => null);
     if (status?.needed) {
       this.setState({ phase: "update", version: status.version, bytes: status.bytes });
@@ -289,7 +299,9 @@ export class HostedClient implements LauncherClient {
       this.downloading = false;
       void this.check(false);
     } catch (error) {
-      this.setState({ phase: "error", message: failureText(error) });
+      const message = failureText(error);
+      if (message === launchTexts.updateThroughPackage) this.launcherOutdated = message;
+      this.setState({ phase: "error", message });
     } finally {
       this.downloading = false;
       unsubscribe?.();

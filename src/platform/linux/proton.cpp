@@ -1,0 +1,134 @@
+#include "platform/linux/proton.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/files.h"
+#include "platform/linux/key_values.h"
+
+// Valve's own Protons are Steam apps, installed into a library's steamapps/common as
+// "Proton 9.0", "Proton - Experimental" and so on; others (GE-Proton and the like) sit in
+// Steam's compatibilitytools.d, each named by its compatibilitytool.vdf.
+namespace fh::platform {
+
+namespace {
+
+constexpr std::string_view script_name = "proton";
+
+struct Installed {
+    CompatTool tool;
+    std::optional<std::pair<int, int>> version;  // of a numbered Proton of Valve's
+};
+
+bool has_script(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / script_name, ec);
+}
+
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    auto end = text.data() + text.size();
+    if (text.empty() || std::from_chars(text.data(), end, value).ptr != end) return std::nullopt;
+    return value;
+}
+
+// Steam's name for one of Valve's Protons, from its folder name: "Proton 9.0" is proton_9,
+// "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental.
+std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
+    auto name = folder.filename().string();
+    if (name == "Proton - Experimental") return Installed{{"proton_experimental", folder}, {}};
+    if (name == "Proton Hotfix") return Installed{{"proton_hotfix", folder}, {}};
+    constexpr std::string_view numbered = "Proton ";
+    if (!name.starts_with(numbered)) return std::nullopt;
+    std::string_view version = std::string_view(name).substr(numbered.size());
+    auto dot = version.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    auto major = number(version.substr(0, dot));
+    auto minor_text = version.substr(dot + 1);
+    auto minor = number(minor_text);
+    if (!major || !minor) return std::nullopt;
+    auto steam_name = fmt::format("proton_{}{}", *major, *minor == 0 ? "" : minor_text);
+    return Installed{{steam_name, folder}, std::pair{*major, *minor}};
+}
+
+std::vector<std::filesystem::path> subfolders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_directory(ec)) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<std::vector<KeyValue>> read_key_values(const std::filesystem::path& file) {
+    auto text = read_text_file(file);
+    if (!text) return std::nullopt;
+    return parse_key_values(*text);
+}
+
+std::vector<Installed> installed_tools(const std::optional<std::filesystem::path>& steam,
+                                       const std::vector<std::filesystem::path>& libraries) {
+    std::vector<Installed> tools;
+    for (const auto& library : libraries) {
+        for (const auto& folder : subfolders(library / "steamapps/common")) {
+            auto proton = valve_proton(folder);
+            if (proton && has_script(folder)) tools.push_back(std::move(*proton));
+        }
+    }
+    if (!steam) return tools;
+    for (const auto& folder : subfolders(*steam / "compatibilitytools.d")) {
+        auto tree = read_key_values(folder / "compatibilitytool.vdf");
+        if (!tree) continue;
+        auto list = find_path(*tree, {"compatibilitytools", "compat_tools"});
+        if (!list) continue;
+        for (const auto& entry : list->children) {
+            auto install_path = find_key(entry.children, "install_path");
+            if (!install_path || !install_path->text) continue;
+            // Relative to the file; usually "." for the file's own folder.
+            auto tool_folder = (folder / *install_path->text).lexically_normal();
+            if (!tool_folder.has_filename()) tool_folder = tool_folder.parent_path();
+            if (has_script(tool_folder)) tools.push_back({{entry.key, tool_folder}, {}});
+        }
+    }
+    return tools;
+}
+
+// The tool name config.vdf maps this key to; an empty name is no mapping.
+std::optional<std::string> mapped_tool(const std::optional<std::vector<KeyValue>>& config,
+                                       std::string_view key) {
+    if (!config) return std::nullopt;
+    auto name = find_path(*config, {"InstallConfigStore", "Software", "Valve", "Steam",
+                                    "CompatToolMapping", key, "name"});
+    if (!name || !name->text || name->text->empty()) return std::nullopt;
+    return *name->text;
+}
+
+}  // namespace
+
+Result<std::optional<CompatTool>> steam_compat_tool(
+    const std::optional<std::filesystem::path>& steam,
+    const std::vector<std::filesystem::path>& libraries, std::string_view app_id) {
+    auto tools = installed_tools(steam, libraries);
+    std::optional<std::vector<KeyValue>> config;
+    if (steam) config = read_key_values(*steam / "config/config.vdf");
+    for (auto key : {app_id, std::string_view("0")}) {
+        auto name = mapped_tool(config, key);
+        if (!name) continue;
+        for (const auto& installed : tools)
+            if (installed.tool.name == *name) return installed.tool;
+        return fail(fmt::format("Steam runs the game with {}, which is not installed.", *name));
+    }
+    const Installed* newest = nullptr;
+    for (const auto& installed : tools) {
+        if (installed.version && (!newest || *installed.version > *newest->version))
+            newest = &installed;
+    }
+    if (!newest) return std::optional<CompatTool>();
+    return newest->tool;
+}
+
+}  // namespace fh::platform

@@ -1,0 +1,41 @@
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { describe, expect, it } from "vitest";
+import type { Language } from "../client/types";
+import { TextsProvider } from "../texts/TextContext";
+import { StatusBlock } from "./StatusBlock";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+// The back end's failure for a release naming a newer launcher it cannot install by itself.
+const packageUpdate = "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.";
+
+function detail(language: Language, message: string): string | null | undefined {
+  const container = document.createElement("div");
+  const root = createRoot(container);
+  act(() =>
+    root.render(
+      <TextsProvider language={language}>
+        <StatusBlock
+          launch={{ phase: "error", message }}
+          context={{ signedIn: true, signingIn: false, serverDown: false }}
+          onOpenLogs={() => {}}
+        />
+      </TextsProvider>,
+    ),
+  );
+  const text = container.querySelector(".status-detail .selectable")?.textContent;
+  act(() => root.unmount());
+  return text;
+}
+
+describe("a failure text from the back end in the play bar", () => {
+  it.each<[Language, string, string]>([
+    ["en", packageUpdate, packageUpdate],
+    ["tr", packageUpdate, "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle."],
+    ["tr", "The website could not be reached.", "Siteye ulaşılamadı."],
+    ["tr", "The download broke off.", "The download broke off."],
+  ])("in %s shows %s as %s", (language, message, shown) => {
+    expect(detail(language, message)).toBe(shown);
+  });
+});
