@@ -12,6 +12,12 @@
 
 namespace fh {
 
+// A path named by UTF-8 text, and a path's name as UTF-8 text (malformed parts replaced), the
+// same on every system: on Windows the standard library would take a narrow string in the
+// system's code page.
+std::filesystem::path utf8_path(std::string_view text);
+std::string path_utf8(const std::filesystem::path& path);
+
 // Whether the last part of a path may be a symbolic link. Names that others wrote (crash
 // evidence) are refused as links, so what is read is the file in that folder, not whatever
 // a link points at.

@@ -8,7 +8,8 @@
 
 namespace fh {
 
-// SHA-256 through OpenSSL, the fastest on machines without SHA extensions.
+// SHA-256, through the system's own implementation where it has one (BCrypt on Windows) and
+// OpenSSL on Linux, the fastest on machines without SHA extensions.
 class Sha256 {
   public:
     Sha256();

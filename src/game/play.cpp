@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/files.h"
 #include "core/data_folder.h"
 #include "core/text.h"
 #include "game/client_package.h"
@@ -101,7 +102,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     if (!ticket) return fail("The website gave no game ticket.");
 
     std::optional<std::filesystem::path> folder;
-    if (request.game_folder) folder = std::filesystem::path(*request.game_folder);
+    if (request.game_folder) folder = utf8_path(*request.game_folder);
     platform::StarterContext context;
     context.game_folder = resolve_game_folder(folder);
     context.steam_folder = steam_folder();

@@ -29,7 +29,7 @@ std::uint32_t active_process_number(const char* name) {
 std::optional<std::filesystem::path> steam_folder() {
     auto value = platform::user_registry_value(steam_key, "SteamPath");
     if (!value) return platform::usual_steam_folder();
-    if (auto* text = std::get_if<std::string>(&*value)) return std::filesystem::path(*text);
+    if (auto* text = std::get_if<std::string>(&*value)) return utf8_path(*text);
     return std::nullopt;
 }
 
@@ -38,7 +38,7 @@ std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& 
     std::vector<std::filesystem::path> libraries{steam};
     if (auto list = read_text_file(steam / "steamapps/libraryfolders.vdf")) {
         for (auto& path : read_quoted_values(*list, "path"))
-            libraries.emplace_back(std::move(path));
+            libraries.push_back(utf8_path(path));
     }
     return libraries;
 }
@@ -76,7 +76,7 @@ std::optional<std::filesystem::path> find_steam_game_folder() {
         if (!manifest) continue;
         auto installdir = read_quoted_values(*manifest, "installdir");
         if (installdir.empty()) continue;
-        auto candidate = library / "steamapps/common" / installdir.front();
+        auto candidate = library / "steamapps/common" / utf8_path(installdir.front());
         if (is_game_folder(candidate)) return candidate;
     }
     return std::nullopt;

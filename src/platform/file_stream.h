@@ -42,12 +42,16 @@ class FileWriter {
     // Fails with the system error text; the file is then still held.
     Result<void> place(const std::filesystem::path& destination);
 
+    // The system's handles of open files (descriptors on Linux, HANDLEs on Windows) are kept
+    // as this integer type; `no_file` is none.
+    static constexpr std::intptr_t no_file = -1;
+
   private:
-    FileWriter(std::filesystem::path path, int fd, int hold)
-        : path_(std::move(path)), fd_(fd), hold_(hold) {}
+    FileWriter(std::filesystem::path path, std::intptr_t file, std::intptr_t hold)
+        : path_(std::move(path)), file_(file), hold_(hold) {}
     std::filesystem::path path_;
-    int fd_ = -1;    // written through
-    int hold_ = -1;  // keeps the file held once writing has ended
+    std::intptr_t file_ = no_file;  // written through
+    std::intptr_t hold_ = no_file;  // keeps the file held once writing has ended
 };
 
 // A regular file open for reading at any place in it. Opening never waits and takes only a
@@ -68,8 +72,8 @@ class FileReader {
     Result<std::string> read_at(std::uint64_t offset, std::size_t length);
 
   private:
-    FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_ = -1;
+    FileReader(std::intptr_t file, std::uint64_t size) : file_(file), size_(size) {}
+    std::intptr_t file_ = FileWriter::no_file;
     std::uint64_t size_ = 0;
 };
 

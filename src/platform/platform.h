@@ -28,8 +28,12 @@ std::optional<std::string> user_name();
 // The system's description of an error code, then " (os error N)".
 std::string system_error_text(int code);
 
-// The user's temporary folder: $TMPDIR when it is set, else /tmp.
+// The user's temporary folder as the system names it ($TMPDIR or /tmp; GetTempPathW).
 std::filesystem::path temp_folder();
+
+// The program's arguments after its name, as UTF-8 text (on Windows from the UTF-16 command
+// line: the narrow argv is in the system code page).
+std::vector<std::string> program_arguments(int argc, char** argv);
 
 // The full path of the running executable.
 Result<std::filesystem::path> executable_path();
@@ -47,5 +51,8 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
 
 // Shows a folder in the system's file browser, without waiting for it.
 Result<void> open_folder(const std::filesystem::path& folder);
+
+// Opens a URL in the user's default browser, without waiting for it.
+Result<void> open_url(const std::string& url);
 
 }  // namespace fh::platform

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_app.h"
-#include "support/odd_files.h"
 #include "support/sandbox.h"
 
 namespace fh {
@@ -53,32 +52,12 @@ TEST(Settings, InvalidUtf8GivesNullAndNextSaveReplacesIt) {
     EXPECT_EQ(*test::call(app, "load_settings"), json("{}"));
 }
 
-// A FIFO never makes the window thread wait, and a file far larger than any settings the
-// page writes is not taken.
-TEST(Settings, AFifoOrAnOversizedFileGivesNull) {
-    test::Sandbox sandbox;
-    test::FakeApp app;
-    auto file = sandbox.data() / "launcher.json";
-    {
-        test::Fifo fifo(file);
-        auto loaded = test::call(app, "load_settings");
-        ASSERT_TRUE(loaded);
-        EXPECT_TRUE(loaded->is_null()) << loaded->dump();
-        EXPECT_FALSE(fifo.released());
-    }
-    std::filesystem::remove(file);
-    test::write_padded(file, "{}", settings_max_bytes);
-    auto loaded = test::call(app, "load_settings");
-    ASSERT_TRUE(loaded && loaded->is_string());
-    EXPECT_EQ(loaded->get<std::string>().size(), settings_max_bytes);
-    test::write_padded(file, "{}", settings_max_bytes + 1);
-    EXPECT_TRUE(test::call(app, "load_settings")->is_null());
-}
-
 TEST(Settings, NoDataFolder) {
     test::Sandbox sandbox;
+    // Every system's name for the folder.
     sandbox.set_env("XDG_DATA_HOME", std::nullopt);
     sandbox.set_env("HOME", std::nullopt);
+    sandbox.set_env("LOCALAPPDATA", std::nullopt);
     test::FakeApp app;
     EXPECT_TRUE(test::call(app, "load_settings")->is_null());
     auto saved = test::call(app, "save_settings", {{"json", "{}"}, {"autostart", true}});

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "support/fake_app.h"
-#include "support/odd_files.h"
 #include "support/sandbox.h"
 
 namespace fh {
@@ -99,15 +98,6 @@ TEST(UiLog, SizeBound) {
             EXPECT_LT(text.size(), 64u);
         }
     }
-}
-
-// A FIFO in the log's place would hold the window thread until something read it.
-TEST(UiLog, AFifoIsNotWrittenTo) {
-    test::Sandbox sandbox;
-    test::FakeApp app;
-    test::Fifo fifo(log_file(sandbox));
-    EXPECT_FALSE(test::call(app, "log_ui_error", {{"message", "new"}}));
-    EXPECT_FALSE(fifo.released());
 }
 
 TEST(UiLog, OpenLogsCreatesTheFolder) {

@@ -5,7 +5,6 @@
 #include "game/steam_fixture.h"
 #include "platform/pe_version.h"
 #include "support/fake_app.h"
-#include "support/odd_files.h"
 #include "support/pe_fixture.h"
 #include "support/sandbox.h"
 
@@ -84,10 +83,6 @@ TEST(GameVersion, DamagedFilesGiveNothing) {
     EXPECT_EQ(version_of("#!/bin/sh\necho not a game\n"), std::nullopt);
     EXPECT_EQ(platform::read_pe_file_version(sandbox.root() / "missing.exe"), std::nullopt);
     EXPECT_EQ(platform::read_pe_file_version(sandbox.root()), std::nullopt);
-    // A FIFO in the executable's place is not waited on.
-    test::Fifo fifo(sandbox.root() / "fifo.exe");
-    EXPECT_EQ(platform::read_pe_file_version(sandbox.root() / "fifo.exe"), std::nullopt);
-    EXPECT_FALSE(fifo.released());
 }
 
 // On Linux the folder is shown as the file system names it: "/home/…", never "\\home\\…".

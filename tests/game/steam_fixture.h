@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -98,7 +96,10 @@ class SteamFixture {
 
     static void executable(const std::filesystem::path& path, const std::string& text) {
         Sandbox::write(path, text);
-        ::chmod(path.c_str(), 0755);
+        using std::filesystem::perms;
+        std::filesystem::permissions(path, perms::owner_all | perms::group_read |
+                                               perms::group_exec | perms::others_read |
+                                               perms::others_exec);
     }
 
   private:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 
 namespace fh::test {
 

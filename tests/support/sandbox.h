@@ -7,8 +7,9 @@
 
 namespace fh::test {
 
-// A temporary user profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, TMPDIR and the user
-// variables point into a fresh folder for the life of the object, and come back after.
+// A temporary user profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, LOCALAPPDATA, the
+// temporary folder's variables and the user variables point into a fresh folder for the life
+// of the object, and come back after.
 class Sandbox {
   public:
     Sandbox();
@@ -19,7 +20,7 @@ class Sandbox {
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path home() const { return root_ / "home"; }
     // The launcher's data folder inside the sandbox.
-    std::filesystem::path data() const;
+    const std::filesystem::path& data() const { return data_; }
 
     // Sets (or with nothing, unsets) a variable until the sandbox ends.
     void set_env(const std::string& name, const std::optional<std::string>& value);
@@ -29,6 +30,7 @@ class Sandbox {
 
   private:
     std::filesystem::path root_;
+    std::filesystem::path data_;
     std::map<std::string, std::optional<std::string>> saved_;
 };
 

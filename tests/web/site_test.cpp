@@ -1,5 +1,7 @@
 // The stand-in site's own sign-in pages, as a browser uses them.
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <filesystem>
 #include <string>
@@ -98,6 +100,26 @@ TEST(SiteCertificate, KeptAcrossRestartsAndTrustedByTheCa) {
             EXPECT_EQ(certificate, first_certificate);
         }
     }
+}
+
+// Schannel looks for the address among the certificate's DNS names, browsers among its IP
+// addresses; the site's certificate serves both.
+TEST(SiteCertificate, NamesTheAddressAsIpAndAsDnsName) {
+    test::Sandbox sandbox;
+    Site::Options options;
+    options.state = sandbox.root() / "state";
+    auto site = Site::start(options);
+    ASSERT_TRUE(site) << site.error();
+    auto pem = test::Sandbox::read(options.state / "server.pem");
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    ASSERT_NE(certificate, nullptr);
+    EXPECT_EQ(X509_check_ip_asc(certificate, "127.0.0.1", 0), 1);
+    EXPECT_EQ(X509_check_host(certificate, "127.0.0.1", 0, X509_CHECK_FLAG_NO_WILDCARDS, nullptr),
+              1);
+    EXPECT_EQ(X509_check_host(certificate, "localhost", 0, 0, nullptr), 1);
+    X509_free(certificate);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/config.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string dump(const nlohmann::ordered_json& value) {
     std::fflush(stdout);
     std::fflush(stderr);
     // Pool threads may still be inside a request; end without running static destructors.
-    std::quick_exit(code);
+    std::_Exit(code);
 }
 
 [[noreturn]] void usage_error(const std::string& message) {
@@ -88,12 +89,14 @@ class CliApp final : public fh::AppHandle {
 
 int main(int argc, char** argv) {
     fh::Config config = fh::build_config();
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    const std::vector<std::string> args = fh::platform::program_arguments(argc, argv);
+    const std::size_t count = args.size();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        std::string_view arg = args[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usage_error(std::string(arg) + " needs a value");
-            return argv[++i];
+            if (i + 1 >= count) usage_error(std::string(arg) + " needs a value");
+            return args[++i];
         };
         if (arg == "--site") {
             config.site_url = value();
@@ -110,16 +113,16 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (i >= argc) usage_error("no command given");
-    std::string command = argv[i++];
+    if (i >= count) usage_error("no command given");
+    std::string command = args[i++];
     nlohmann::json arguments = nlohmann::json::object();
-    if (i < argc) {
-        arguments = nlohmann::json::parse(argv[i++], nullptr, false);
+    if (i < count) {
+        arguments = nlohmann::json::parse(args[i++], nullptr, false);
         if (arguments.is_discarded() || !arguments.is_object()) {
             usage_error("ARGS_JSON must be a JSON object");
         }
     }
-    if (i < argc) usage_error("too many arguments");
+    if (i < count) usage_error("too many arguments");
 
     CliApp app;
     fh::Runtime runtime;

@@ -167,7 +167,9 @@ Result<Identity> make_server_identity(const Identity& authority) {
         !add_extension(certificate, issuer, NID_basic_constraints, "critical,CA:FALSE") ||
         !add_extension(certificate, issuer, NID_key_usage, "critical,digitalSignature") ||
         !add_extension(certificate, issuer, NID_ext_key_usage, "serverAuth") ||
-        !add_extension(certificate, issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
+        // Schannel matches the address among the DNS names, so it is one of them too.
+        !add_extension(certificate, issuer, NID_subject_alt_name,
+                       "IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost") ||
         !add_extension(certificate, issuer, NID_authority_key_identifier, "keyid:always") ||
         X509_sign(certificate, authority.key.get(), EVP_sha256()) == 0) {
         return fail(openssl_error("making the server certificate"));
@@ -180,11 +182,14 @@ Result<Identity> load_or_make_server_identity(const std::filesystem::path& state
     auto certificate = state / "server.pem";
     auto key = state / "server-key.pem";
     if (std::filesystem::exists(certificate) && std::filesystem::exists(key)) {
-        // Kept while the authority still vouches for it and it has more than a day left, so a
-        // web view told to trust it keeps working across restarts of the site.
+        // Kept while the authority still vouches for it, it names the address as a DNS name
+        // too and it has more than a day left, so a web view told to trust it keeps working
+        // across restarts of the site.
         auto kept = read_identity(certificate, key);
         time_t tomorrow = std::time(nullptr) + 86400;
         if (kept &&
+            X509_check_host(kept->certificate.get(), "127.0.0.1", 0, X509_CHECK_FLAG_NO_WILDCARDS,
+                            nullptr) == 1 &&
             X509_verify(kept->certificate.get(), X509_get0_pubkey(authority.certificate.get())) ==
                 1 &&
             X509_cmp_time(X509_get0_notAfter(kept->certificate.get()), &tomorrow) > 0) {

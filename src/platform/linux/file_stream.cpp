@@ -53,6 +53,10 @@ int hold(const std::filesystem::path& path, int flags, mode_t mode) {
     }
 }
 
+int descriptor(std::intptr_t file) {
+    return static_cast<int>(file);
+}
+
 std::string refusal(int error) {
     return error == EWOULDBLOCK || error == EEXIST ? FileWriter::held_text
                                                    : system_error_text(error);
@@ -91,23 +95,23 @@ bool FileWriter::held(const std::filesystem::path& path) {
 
 FileWriter::FileWriter(FileWriter&& other) noexcept
     : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      hold_(std::exchange(other.hold_, -1)) {}
+      file_(std::exchange(other.file_, FileWriter::no_file)),
+      hold_(std::exchange(other.hold_, no_file)) {}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        if (hold_ >= 0) ::close(hold_);
+        if (file_ != FileWriter::no_file) ::close(descriptor(file_));
+        if (hold_ != no_file) ::close(descriptor(hold_));
         path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        hold_ = std::exchange(other.hold_, -1);
+        file_ = std::exchange(other.file_, FileWriter::no_file);
+        hold_ = std::exchange(other.hold_, no_file);
     }
     return *this;
 }
 
 FileWriter::~FileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-    if (hold_ >= 0) ::close(hold_);
+    if (file_ != FileWriter::no_file) ::close(descriptor(file_));
+    if (hold_ != no_file) ::close(descriptor(hold_));
 }
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -123,11 +127,11 @@ Result<void> write_all(int fd, std::string_view bytes) {
 }
 
 Result<void> FileWriter::write(std::string_view bytes) {
-    return write_all(fd_, bytes);
+    return write_all(descriptor(file_), bytes);
 }
 
 Result<void> FileWriter::close() {
-    int fd = std::exchange(fd_, -1);
+    int fd = descriptor(std::exchange(file_, no_file));
     if (fd >= 0 && ::close(fd) != 0) return fail(system_error_text(errno));
     return {};
 }
@@ -135,7 +139,7 @@ Result<void> FileWriter::close() {
 Result<void> FileWriter::place(const std::filesystem::path& destination) {
     if (auto closed = close(); !closed) return closed;
     if (::rename(path_.c_str(), destination.c_str()) != 0) return fail(system_error_text(errno));
-    ::close(std::exchange(hold_, -1));
+    ::close(descriptor(std::exchange(hold_, no_file)));
     return {};
 }
 
@@ -166,26 +170,26 @@ Result<FileReader> FileReader::open(const std::filesystem::path& path, Links lin
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    : file_(std::exchange(other.file_, FileWriter::no_file)), size_(other.size_) {}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+        if (file_ != FileWriter::no_file) ::close(descriptor(file_));
+        file_ = std::exchange(other.file_, FileWriter::no_file);
         size_ = other.size_;
     }
     return *this;
 }
 
 FileReader::~FileReader() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ != FileWriter::no_file) ::close(descriptor(file_));
 }
 
 Result<std::string> FileReader::read_at(std::uint64_t offset, std::size_t length) {
     std::string bytes(length, '\0');
     std::size_t filled = 0;
     while (filled < length) {
-        auto n = ::pread(fd_, bytes.data() + filled, length - filled,
+        auto n = ::pread(descriptor(file_), bytes.data() + filled, length - filled,
                          static_cast<off_t>(offset + filled));
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,10 @@ std::filesystem::path temp_folder() {
     return "/tmp";
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
 Result<std::filesystem::path> executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -151,6 +156,10 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
 
 Result<void> open_folder(const std::filesystem::path& folder) {
     return start_detached("xdg-open", {folder.string()});
+}
+
+Result<void> open_url(const std::string& url) {
+    return start_detached("xdg-open", {url});
 }
 
 }  // namespace fh::platform

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "shell/gtk/window.h"
 
 namespace fh::shell::gtk {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/runtime.h"
 #include "shell/gtk/app_handle.h"
 #include "shell/gtk/bridge.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/files.h"
+#include "core/result.h"
+#include "platform/windows/handles.h"
+
+namespace fh::platform {
+
+// The path as the file functions take it: a name too long for MAX_PATH gets the
+// extended-length form ("\\?\" before the full path), which lifts that limit.
+std::wstring win32_path(const std::filesystem::path& path);
+
+// A file open for reading, with its size when it was opened.
+struct OpenedFile {
+    FileHandle file;
+    std::uint64_t size;
+};
+
+// Opens a file for reading the one way every reader of the launcher does: others may read,
+// write and delete it meanwhile, a final link (reparse point) is refused when `links` says
+// so, and only a file on disk counts: a folder, a device (CON, NUL) or a pipe fails with
+// `not_regular_text`, and opening never waits. Fails otherwise with the system error text.
+Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links links);
+
+// Writes all of the bytes, resuming after short writes; fails with the system error text.
+Result<void> write_all(HANDLE file, std::string_view bytes);
+
+}  // namespace fh::platform

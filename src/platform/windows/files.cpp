@@ -1,0 +1,137 @@
+#include "core/files.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+#include <windows.h>
+// After windows.h, whose types it uses:
+#include <sddl.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/windows/error_text.h"
+#include "platform/windows/file_io.h"
+#include "platform/windows/handles.h"
+
+namespace fh {
+
+namespace {
+
+using platform::FileHandle;
+
+std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
+    return fail(platform::system_error_text(static_cast<int>(code)));
+}
+
+struct LocalRelease {
+    void operator()(void* memory) const { ::LocalFree(memory); }
+};
+
+// A name beside the target that no other writer (thread or process) picks at the same time.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return path.parent_path() / fmt::format(L".{}.{:x}-{:x}-{:x}", path.filename().native(),
+                                            ::GetCurrentProcessId(), counter.fetch_add(1),
+                                            ::GetTickCount64() & 0xFFFFFF);
+}
+
+}  // namespace
+
+ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options) {
+    auto unreadable = [](std::string text) {
+        return std::unexpected(ReadFailure{false, std::move(text)});
+    };
+    auto too_large = [&] {
+        return std::unexpected(ReadFailure{
+            true, fmt::format("The file holds more than {} bytes.", options.max_bytes)});
+    };
+    auto opened = platform::open_for_reading(path, options.links);
+    if (!opened) return unreadable(opened.error());
+    if (opened->size > options.max_bytes) return too_large();
+    // The size is only where to start: a file may grow meanwhile.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(opened->size));
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(opened->file.get(), buffer, sizeof buffer, &n, nullptr))
+            return unreadable(platform::system_error_text(static_cast<int>(::GetLastError())));
+        if (n == 0) return bytes;
+        if (n > options.max_bytes - bytes.size()) return too_large();
+        bytes.append(buffer, n);
+    }
+}
+
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                               FileAccess access) {
+    // A usual file takes the folder's inherited permissions. An owner-only one gets a list of
+    // its own, closed to inheritance, that lets in its owner alone; the rename keeps it.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (access == FileAccess::owner_only &&
+        !::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return os_failure();
+    std::unique_ptr<void, LocalRelease> owned_descriptor(descriptor);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    FileHandle file;
+    std::filesystem::path temporary;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        temporary = temporary_beside(path);
+        file = FileHandle(::CreateFileW(platform::win32_path(temporary).c_str(), GENERIC_WRITE, 0,
+                                        descriptor ? &attributes : nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && ::GetLastError() != ERROR_FILE_EXISTS) return os_failure();
+    }
+    if (!file) return os_failure(ERROR_FILE_EXISTS);
+    auto abandon = [&](DWORD code) {
+        file.reset();
+        ::DeleteFileW(platform::win32_path(temporary).c_str());
+        return os_failure(code);
+    };
+    if (auto written = platform::write_all(file.get(), bytes); !written) {
+        file.reset();
+        ::DeleteFileW(platform::win32_path(temporary).c_str());
+        return written;
+    }
+    if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
+    if (!::CloseHandle(file.release())) return abandon(::GetLastError());
+    if (!::MoveFileExW(platform::win32_path(temporary).c_str(), platform::win32_path(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return abandon(::GetLastError());
+    return {};
+}
+
+Result<void> append_file(const std::filesystem::path& path, std::string_view bytes) {
+    // Appending only: every write lands at the end, whoever else appends meanwhile.
+    FileHandle file(::CreateFileW(platform::win32_path(path).c_str(), FILE_APPEND_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return os_failure();
+    // As with reading, only a file on disk is written: not a device such as CON or NUL.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(not_regular_text);
+    if (bytes.size() > MAXDWORD) return os_failure(ERROR_INVALID_PARAMETER);
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        return os_failure();
+    if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);
+    return {};
+}
+
+Result<void> create_folders(const std::filesystem::path& folder) {
+    DWORD attributes = ::GetFileAttributesW(platform::win32_path(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+        return os_failure(ERROR_ALREADY_EXISTS);
+    }
+    auto parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && folder.has_relative_path()) {
+        if (auto made = create_folders(parent); !made) return made;
+    }
+    if (!::CreateDirectoryW(platform::win32_path(folder).c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return os_failure();
+    return {};
+}
+
+}  // namespace fh
