@@ -9,16 +9,13 @@ set(CMAKE_CXX_COMPILER ${FH_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${FH_MINGW_TRIPLE}-windres)
 
 # The libraries built from Debian's source packages by tools/windows-deps/build.sh, in the
-# machine-wide folder named after the recipe (that script and this file), so a change to
-# either looks for a fresh build.
-if(NOT FH_WINDOWS_DEPS)
-  file(READ "${CMAKE_CURRENT_LIST_DIR}/../tools/windows-deps/build.sh" _recipe)
-  file(READ "${CMAKE_CURRENT_LIST_FILE}" _toolchain)
-  string(SHA256 _hash "${_recipe}${_toolchain}")
-  string(SUBSTRING "${_hash}" 0 16 _hash)
-  set(FH_WINDOWS_DEPS "/var/cache/fernhaulers/mingw-${_hash}")
-endif()
-set(FH_WINDOWS_DEPS "${FH_WINDOWS_DEPS}" CACHE PATH "The Windows libraries' install folder")
+# machine-wide folder named after the recipe (that script and this file): a change to either
+# points the build at a fresh set, which ./x setup makes.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../tools/windows-deps/build.sh" _fh_recipe)
+file(READ "${CMAKE_CURRENT_LIST_FILE}" _fh_toolchain)
+string(SHA256 _fh_hash "${_fh_recipe}${_fh_toolchain}")
+string(SUBSTRING "${_fh_hash}" 0 16 _fh_hash)
+set(FH_WINDOWS_DEPS "/var/cache/fernhaulers/mingw-${_fh_hash}")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${FH_MINGW_TRIPLE} ${FH_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,6 +1,8 @@
 # The libraries of the Windows build: curl, libsodium and GoogleTest from the folder the
 # toolchain names (built by tools/windows-deps/build.sh), the header-only JSON and fmt from
 # Debian's own packages, and the system's import libraries.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_SOURCE_DIR}/tools/windows-deps/build.sh" "${FH_WINDOWS_DEPS}/stamps/curl")
 if(NOT EXISTS "${FH_WINDOWS_DEPS}/stamps/curl")
   message(FATAL_ERROR "no Windows libraries in ${FH_WINDOWS_DEPS}: run ./x setup")
 endif()

@@ -9,6 +9,12 @@
 
 namespace fh {
 
+// A path named by UTF-8 text, and a path's name as UTF-8 text (malformed parts replaced), the
+// same on every system: on Windows the standard library would take a narrow string in the
+// system's code page.
+std::filesystem::path utf8_path(std::string_view text);
+std::string path_utf8(const std::filesystem::path& path);
+
 // A whole file's bytes; fails with the system error text.
 Result<std::string> read_file(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "crashes/answer.h"
 
 #include "core/data_folder.h"
+#include "core/files.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"
 #include "crashes/report_file.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::optional<std::string> game_version(const std::optional<std::string>& game_folder) {
     std::optional<std::filesystem::path> chosen;
-    if (game_folder) chosen = *game_folder;
+    if (game_folder) chosen = utf8_path(*game_folder);
     auto folder = resolve_game_folder(chosen);
     if (!folder) return std::nullopt;
     return read_game_version(*folder / ets2::executable_path);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/files.h"
 #include "core/text.h"
 #include "game/ets2.h"
 #include "game/steam.h"
@@ -19,7 +20,7 @@ std::optional<std::string> read_game_version(const std::filesystem::path& execut
 nlohmann::ordered_json game_record(const std::optional<std::string>& chosen_folder) {
     nlohmann::ordered_json record{{"id", ets2::game_id}};
     std::optional<std::filesystem::path> preferred;
-    if (chosen_folder) preferred = *chosen_folder;
+    if (chosen_folder) preferred = utf8_path(*chosen_folder);
     auto folder = resolve_game_folder(preferred);
     if (!folder) {
         record["found"] = false;
@@ -29,7 +30,7 @@ nlohmann::ordered_json game_record(const std::optional<std::string>& chosen_fold
     }
     auto version = read_game_version(*folder / ets2::executable_path);
     // The page shows the folder in Windows form, whatever separators it was found with.
-    auto text = utf8_lossy(folder->native());
+    auto text = path_utf8(*folder);
     replace_all(text, "/", "\\");
     record["found"] = true;
     record["path"] = text;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/files.h"
 #include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
@@ -92,7 +93,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     if (!ticket) return fail("The website gave no game ticket.");
 
     std::optional<std::filesystem::path> folder;
-    if (request.game_folder) folder = std::filesystem::path(*request.game_folder);
+    if (request.game_folder) folder = utf8_path(*request.game_folder);
     auto game = resolve_game_folder(folder);
     auto started =
         run_game_starter(*starter, starter_arguments(request, *ticket, game), ticket->ticket);

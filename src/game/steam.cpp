@@ -20,7 +20,7 @@ constexpr const char* active_process_key = "Software\\Valve\\Steam\\ActiveProces
 std::optional<std::filesystem::path> steam_folder() {
     auto value = platform::user_registry_value(steam_key, "SteamPath");
     if (!value) return platform::usual_steam_folder();
-    if (auto* text = std::get_if<std::string>(&*value)) return std::filesystem::path(*text);
+    if (auto* text = std::get_if<std::string>(&*value)) return utf8_path(*text);
     return std::nullopt;
 }
 
@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> find_steam_game_folder() {
     std::vector<std::filesystem::path> libraries{*steam};
     if (auto list = read_text_file(*steam / "steamapps/libraryfolders.vdf")) {
         for (auto& path : read_quoted_values(*list, "path"))
-            libraries.emplace_back(std::move(path));
+            libraries.push_back(utf8_path(path));
     }
     const auto manifest_name = fmt::format("steamapps/appmanifest_{}.acf", ets2::steam_app_id);
     for (const auto& library : libraries) {
@@ -72,7 +72,7 @@ std::optional<std::filesystem::path> find_steam_game_folder() {
         if (!manifest) continue;
         auto installdir = read_quoted_values(*manifest, "installdir");
         if (installdir.empty()) continue;
-        auto candidate = library / "steamapps/common" / installdir.front();
+        auto candidate = library / "steamapps/common" / utf8_path(installdir.front());
         if (is_game_folder(candidate)) return candidate;
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/files.h"
 #include "core/text.h"
 
 namespace fh::web {
@@ -223,7 +224,7 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
             if (field == nullptr) return setup_failed();
             curl_mime_name(field, part.name.c_str());
             if (part.file) {
-                if (curl_mime_filedata(field, part.file->c_str()) != CURLE_OK)
+                if (curl_mime_filedata(field, path_utf8(*part.file).c_str()) != CURLE_OK)
                     return setup_failed();
             } else {
                 curl_mime_data(field, part.value.data(), part.value.size());

@@ -54,8 +54,10 @@ TEST(Settings, InvalidUtf8GivesNullAndNextSaveReplacesIt) {
 
 TEST(Settings, NoDataFolder) {
     test::Sandbox sandbox;
+    // Every system's name for the folder.
     sandbox.set_env("XDG_DATA_HOME", std::nullopt);
     sandbox.set_env("HOME", std::nullopt);
+    sandbox.set_env("LOCALAPPDATA", std::nullopt);
     test::FakeApp app;
     EXPECT_TRUE(test::call(app, "load_settings")->is_null());
     auto saved = test::call(app, "save_settings", {{"json", "{}"}, {"autostart", true}});

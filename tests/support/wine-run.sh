@@ -3,6 +3,8 @@
 # template (tests/support/wine-template.sh), with a wineserver of its own started before and
 # stopped after, so parallel runs never share Wine state. The program's output and exit code
 # are passed on; Wine's own exit code can be 0 when Wine failed, so callers check the output.
+# A PROGRAM that is not a .exe is a Linux script run with the prefix in its environment
+# (WINEPREFIX, and FH_WINE the program that runs Windows programs in it).
 # usage: wine-run.sh TEMPLATE PROGRAM [ARGUMENTS...]
 set -euo pipefail
 template=$1
@@ -11,7 +13,7 @@ shift
 run=$(mktemp -d "${TMPDIR:-/tmp}/fh-wine-XXXXXX")
 cp -a "$template/prefix" "$run/prefix"
 mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
+export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all FH_WINE=/usr/lib/wine/wine64 \
   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 stop() {
@@ -22,5 +24,8 @@ stop() {
 trap stop EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
 status=0
-/usr/lib/wine/wine64 "$@" || status=$?
+case $1 in
+  *.exe) "$FH_WINE" "$@" || status=$? ;;
+  *) "$@" || status=$? ;;
+esac
 exit "$status"

@@ -37,7 +37,7 @@ std::string dump(const nlohmann::ordered_json& value) {
     std::fflush(stdout);
     std::fflush(stderr);
     // Pool threads may still be inside a request; end without running static destructors.
-    std::quick_exit(code);
+    std::_Exit(code);
 }
 
 [[noreturn]] void usage_error(const std::string& message) {

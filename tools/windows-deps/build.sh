@@ -13,7 +13,7 @@ root=$(cd "$here/../.." && pwd)
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
-cache_root=${FH_CACHE_ROOT:-/var/cache/fernhaulers}
+cache_root=/var/cache/fernhaulers
 
 # The same name as the toolchain file computes: the recipe is this script and that file.
 recipe=$(cat "$here/build.sh" "$toolchain" | sha256sum | cut -c1-16)
@@ -63,7 +63,7 @@ build_once() {
 
 cmake_build() {
   cmake -S . -B build -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DFH_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
   cmake --build build -j "$jobs" >/dev/null
   cmake --install build >/dev/null
@@ -83,12 +83,13 @@ build_sodium() {
   make -s install >/dev/null
 }
 
+# UNICODE: curl takes file names (the CA file, an uploaded dump) as UTF-8.
 build_curl() {
   cmake_build -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DHTTP_ONLY=ON \
     -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON \
     -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
     -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF -DENABLE_UNIX_SOCKETS=OFF \
-    -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
+    -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none -DENABLE_UNICODE=ON
 }
 
 build_googletest() {

@@ -52,7 +52,8 @@ Result<void> FileWriter::write(std::string_view bytes) {
 
 Result<void> FileWriter::close() {
     auto file = std::exchange(file_, closed);
-    if (file != closed && ::close(static_cast<int>(file)) != 0) return fail(system_error_text(errno));
+    if (file != closed && ::close(static_cast<int>(file)) != 0)
+        return fail(system_error_text(errno));
     return {};
 }
 

@@ -54,7 +54,8 @@ struct Pipe {
 };
 
 Result<void> make_pipe(Pipe& pipe, bool child_reads) {
-    if (!::CreatePipe(pipe.read.put(), pipe.write.put(), nullptr, 0)) return fail(last_error_text());
+    if (!::CreatePipe(pipe.read.put(), pipe.write.put(), nullptr, 0))
+        return fail(last_error_text());
     // Only the child's end may be inherited.
     HANDLE child_end = child_reads ? pipe.read.get() : pipe.write.get();
     if (!::SetHandleInformation(child_end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
@@ -112,9 +113,8 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
     startup.hStdInput = in.read.get();
     startup.hStdOutput = out.write.get();
     startup.hStdError = discard->get();
-    auto started =
-        create_process(program.c_str(), command_line(program, args), CREATE_NO_WINDOW, startup,
-                       {in.read.get(), out.write.get(), discard->get()});
+    auto started = create_process(program.c_str(), command_line(program, args), CREATE_NO_WINDOW,
+                                  startup, {in.read.get(), out.write.get(), discard->get()});
     // The child holds its own copies now; these would keep the pipes from ending.
     in.read.reset();
     out.write.reset();

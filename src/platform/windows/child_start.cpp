@@ -92,8 +92,8 @@ std::wstring command_line(const std::filesystem::path& program,
     return line;
 }
 
-Result<Started> create_process(const wchar_t* application, std::wstring command_line,
-                               DWORD flags, STARTUPINFOW startup, std::vector<HANDLE> inherited) {
+Result<Started> create_process(const wchar_t* application, std::wstring command_line, DWORD flags,
+                               STARTUPINFOW startup, std::vector<HANDLE> inherited) {
     STARTUPINFOEXW extended{};
     extended.StartupInfo = startup;
     extended.StartupInfo.cb = sizeof extended;

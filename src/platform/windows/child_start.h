@@ -30,8 +30,7 @@ struct Started {
 // added. `application` null means the first word of the command line is searched for on the
 // system's search path. The child inherits exactly the `inherited` handles (its standard
 // handles, named in `startup`), never another thread's. Fails with the system error text.
-Result<Started> create_process(const wchar_t* application, std::wstring command_line,
-                               DWORD flags, STARTUPINFOW startup,
-                               std::vector<HANDLE> inherited = {});
+Result<Started> create_process(const wchar_t* application, std::wstring command_line, DWORD flags,
+                               STARTUPINFOW startup, std::vector<HANDLE> inherited = {});
 
 }  // namespace fh::platform

@@ -1,9 +1,9 @@
 #include "platform/credentials.h"
 
 #include <windows.h>
-#include <wincred.h>
-
+// After windows.h, whose types they use:
 #include <fmt/format.h>
+#include <wincred.h>
 
 #include <memory>
 

@@ -10,8 +10,7 @@ namespace fh::platform {
 std::wstring win32_path(const std::filesystem::path& path) {
     const std::wstring& name = path.native();
     // CreateDirectoryW stops 12 characters short of MAX_PATH, the others at MAX_PATH.
-    if (name.size() < MAX_PATH - 12 || name.starts_with(L"\\\\?\\") ||
-        name.starts_with(L"\\\\.\\"))
+    if (name.size() < MAX_PATH - 12 || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\"))
         return name;
     DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     if (size == 0) return name;
@@ -37,7 +36,8 @@ Result<void> write_all(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return fail(last_error_text());
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr))
+            return fail(last_error_text());
         bytes.remove_prefix(written);
     }
     return {};

@@ -20,8 +20,9 @@ HANDLE as_handle(std::intptr_t file) {
 
 // Windows has no mode that makes a file runnable: its name (".exe") does that.
 Result<FileWriter> FileWriter::create(const std::filesystem::path& path, bool) {
-    FileHandle file(::CreateFileW(win32_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(::CreateFileW(win32_path(path).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return fail(last_error_text());
     return FileWriter(reinterpret_cast<std::intptr_t>(file.release()));
 }

@@ -1,10 +1,10 @@
 #include "core/files.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <windows.h>
 
 #include <atomic>
-#include <fmt/format.h>
-#include <fmt/xchar.h>
 
 #include "platform/platform.h"
 #include "platform/windows/error_text.h"
@@ -24,9 +24,9 @@ std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
 // A name beside the target that no other writer (thread or process) picks at the same time.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    return path.parent_path() /
-           fmt::format(L".{}.{:x}-{:x}-{:x}", path.filename().native(), ::GetCurrentProcessId(),
-                       counter.fetch_add(1), ::GetTickCount64() & 0xFFFFFF);
+    return path.parent_path() / fmt::format(L".{}.{:x}-{:x}-{:x}", path.filename().native(),
+                                            ::GetCurrentProcessId(), counter.fetch_add(1),
+                                            ::GetTickCount64() & 0xFFFFFF);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
     std::filesystem::path temporary;
     for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temporary = temporary_beside(path);
-        file = FileHandle(::CreateFileW(platform::win32_path(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        file = FileHandle(::CreateFileW(platform::win32_path(temporary).c_str(), GENERIC_WRITE, 0,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file && ::GetLastError() != ERROR_FILE_EXISTS) return os_failure();
     }
     if (!file) return os_failure(ERROR_FILE_EXISTS);
@@ -83,8 +83,7 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     if (!file) return os_failure();
     DWORD written = 0;
     if (bytes.size() > MAXDWORD) return os_failure(ERROR_INVALID_PARAMETER);
-    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr))
+    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         return os_failure();
     if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);
     return {};
@@ -100,7 +99,8 @@ Result<void> create_folders(const std::filesystem::path& folder) {
     if (!parent.empty() && parent != folder && folder.has_relative_path()) {
         if (auto made = create_folders(parent); !made) return made;
     }
-    if (!::CreateDirectoryW(platform::win32_path(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!::CreateDirectoryW(platform::win32_path(folder).c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
         return os_failure();
     return {};
 }

@@ -51,8 +51,7 @@ using Handle = Owned<HANDLE, nullptr, close_handle>;
 class FileHandle : public Owned<HANDLE, nullptr, close_handle> {
   public:
     FileHandle() = default;
-    explicit FileHandle(HANDLE raw)
-        : Owned(raw == INVALID_HANDLE_VALUE ? nullptr : raw) {}
+    explicit FileHandle(HANDLE raw) : Owned(raw == INVALID_HANDLE_VALUE ? nullptr : raw) {}
 };
 using Snapshot = FileHandle;
 

@@ -1,8 +1,7 @@
 #include "platform/handover.h"
 
-#include <windows.h>
-
 #include <fmt/format.h>
+#include <windows.h>
 
 #include "platform/windows/child_start.h"
 #include "platform/windows/error_text.h"

@@ -2,9 +2,12 @@
 
 // winsock2.h must come before windows.h, which would otherwise pull in the old winsock.h.
 #include <winsock2.h>
-#include <ws2tcpip.h>
+// Then windows.h, then the headers that use the types of both.
 #include <windows.h>
+#include <ws2tcpip.h>
+// The IP helper's types first,
 #include <iphlpapi.h>
+// then its ICMP functions, which use them.
 #include <icmpapi.h>
 
 #include <cstring>
@@ -41,7 +44,9 @@ struct IcmpClose {
 }  // namespace
 
 std::optional<Ipv4> resolve_ipv4(const std::string& host) {
-    if (host.find('\0') != std::string::npos || !winsock_ready()) return std::nullopt;
+    // An empty name would make the resolver answer for this computer itself.
+    if (host.empty() || host.find('\0') != std::string::npos || !winsock_ready())
+        return std::nullopt;
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;

@@ -1,9 +1,9 @@
 #include "platform/platform.h"
 
 #include <windows.h>
-#include <shellapi.h>
-
+// After windows.h, whose types they use:
 #include <fmt/format.h>
+#include <shellapi.h>
 
 #include "platform/windows/child_start.h"
 #include "platform/windows/error_text.h"

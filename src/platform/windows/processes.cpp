@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses:
 #include <tlhelp32.h>
 
 #include "core/text.h"
@@ -49,7 +50,8 @@ std::optional<std::vector<std::string>> process_modules(std::uint32_t pid) {
     Snapshot snapshot;
     // The system asks for another try while the process is still loading modules.
     for (int attempt = 0; attempt < 5 && !snapshot; ++attempt) {
-        snapshot = Snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+        snapshot =
+            Snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
         if (!snapshot && ::GetLastError() != ERROR_BAD_LENGTH) break;
     }
     if (!snapshot) return std::nullopt;

@@ -1,0 +1,191 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "core/files.h"
+#include "platform/windows/handles.h"
+#include "platform/windows/utf16.h"
+#include "windows_support.h"
+
+namespace fh {
+namespace {
+
+// Sets (or with nullptr unsets) a variable for one test and puts the old value back.
+class ScopedVariable {
+  public:
+    ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+        wchar_t old[32768];
+        DWORD length = ::GetEnvironmentVariableW(name, old, 32768);
+        if (length > 0 || ::GetLastError() != ERROR_ENVVAR_NOT_FOUND)
+            old_ = std::wstring(old, length);
+        ::SetEnvironmentVariableW(name, value);
+    }
+    ~ScopedVariable() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+
+  private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+TEST(SystemErrorText, IsTheSystemsMessageThenTheCode) {
+    for (int code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER}) {
+        auto text = platform::system_error_text(code);
+        auto suffix = " (os error " + std::to_string(code) + ")";
+        ASSERT_TRUE(text.ends_with(suffix)) << text;
+        auto message = text.substr(0, text.size() - suffix.size());
+        EXPECT_FALSE(message.empty());
+        // The system's text ends in a line break, which is dropped with trailing spaces.
+        EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << text;
+        EXPECT_NE(message.back(), ' ') << text;
+        wchar_t expected[512];
+        DWORD length =
+            ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             static_cast<DWORD>(code), 0, expected, 512, nullptr);
+        ASSERT_GT(length, 0u);
+        EXPECT_TRUE(platform::to_utf8({expected, length}).starts_with(message)) << text;
+    }
+}
+
+TEST(SystemErrorText, CodeWithoutMessageStillNamesTheCode) {
+    EXPECT_EQ(platform::system_error_text(0x20001234), "Unknown error (os error 536875572)");
+}
+
+TEST(Environment, ReadsTextAsUtf8AndTellsUnsetFromEmpty) {
+    {
+        ScopedVariable name(L"FH_TEST_VALUE", L"\u00c7a\u011fr\u0131 \u00d6zt\u00fcrk");
+        EXPECT_EQ(platform::env("FH_TEST_VALUE"), "Çağrı Öztürk");
+    }
+    EXPECT_EQ(platform::env("FH_TEST_VALUE"), std::nullopt);
+    ScopedVariable empty(L"FH_TEST_VALUE", L"");
+    EXPECT_EQ(platform::env("FH_TEST_VALUE"), "");
+}
+
+TEST(Environment, LongValueIsReadWhole) {
+    std::wstring value(5000, L'\u011f');
+    ScopedVariable name(L"FH_TEST_VALUE", value.c_str());
+    EXPECT_EQ(platform::env("FH_TEST_VALUE"), platform::to_utf8(value));
+}
+
+TEST(Environment, LocalAppDataNamesTheFolderOrNothing) {
+    {
+        ScopedVariable unset(L"LOCALAPPDATA", nullptr);
+        EXPECT_EQ(platform::local_app_data(), std::nullopt);
+    }
+    {
+        ScopedVariable empty(L"LOCALAPPDATA", L"");
+        EXPECT_EQ(platform::local_app_data(), std::nullopt);
+    }
+    {
+        // A lone surrogate is not text.
+        ScopedVariable broken(L"LOCALAPPDATA", L"C:\\Users\\a\xD800");
+        EXPECT_EQ(platform::local_app_data(), std::nullopt);
+    }
+    ScopedVariable set(L"LOCALAPPDATA",
+                       L"C:\\Users\\\u00c7a\u011fr\u0131 \u00d6zt\u00fcrk\\AppData\\Local");
+    auto folder = platform::local_app_data();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->native(),
+              L"C:\\Users\\\u00c7a\u011fr\u0131 \u00d6zt\u00fcrk\\AppData\\Local");
+}
+
+TEST(Environment, ProfileAndUserNameComeFromTheirVariables) {
+    ScopedVariable profile(L"USERPROFILE", L"C:\\Users\\\u00c7a\u011fr\u0131");
+    ScopedVariable user(L"USERNAME", L"\u00c7a\u011fr\u0131");
+    EXPECT_EQ(platform::user_profile(), "C:\\Users\\Çağrı");
+    EXPECT_EQ(platform::user_name(), "Çağrı");
+}
+
+TEST(TempFolder, IsTheSystemsAndExists) {
+    ScopedVariable tmp(L"TMP", nullptr);
+    windows_test::ScratchFolder scratch;
+    ScopedVariable temp(L"TEMP", scratch.path().c_str());
+    EXPECT_EQ(platform::temp_folder(), scratch.path());
+}
+
+TEST(ExecutablePath, IsThisProgram) {
+    auto path = platform::executable_path();
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_EQ(path->filename(), "windows_tests.exe");
+    EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+}
+
+std::optional<std::pair<DWORD, std::wstring>> run_value() {
+    platform::RegistryKey key;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                        KEY_READ, key.put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, size = 0;
+    if (::RegQueryValueExW(key.get(), L"Fernhaulers", nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring data(size / sizeof(wchar_t), L'\0');
+    ::RegQueryValueExW(key.get(), L"Fernhaulers", nullptr, &type,
+                       reinterpret_cast<BYTE*>(data.data()), &size);
+    return std::pair{type, data};
+}
+
+TEST(Autostart, RunValueHoldsTheQuotedPathAndGoesAway) {
+    auto launcher = utf8_path("C:\\Program Files\\Çağrı Öztürk (x86)\\Fernhaulers.exe");
+    ASSERT_TRUE(platform::set_autostart(launcher));
+    auto value = run_value();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->first, static_cast<DWORD>(REG_SZ));
+    // The stored size counts the terminating NUL.
+    EXPECT_EQ(value->second,
+              std::wstring(L"\"C:\\Program Files\\\u00c7a\u011fr\u0131 \u00d6zt\u00fcrk (x86)\\"
+                           L"Fernhaulers.exe\"") +
+                  L'\0');
+
+    // A later save points it at the launcher's new place.
+    ASSERT_TRUE(platform::set_autostart(utf8_path("D:\\Fernhaulers.exe")));
+    EXPECT_EQ(run_value()->second, std::wstring(L"\"D:\\Fernhaulers.exe\"") + L'\0');
+
+    platform::clear_autostart();
+    EXPECT_EQ(run_value(), std::nullopt);
+    // Clearing again, with no value left, is quietly nothing.
+    platform::clear_autostart();
+    EXPECT_EQ(run_value(), std::nullopt);
+}
+
+TEST(OpenFolder, StartsTheFileBrowserWithTheQuotedFolder) {
+    // The stand-in explorer.exe lies beside the tests, where the search for a program looks
+    // first.
+    windows_test::ScratchFolder scratch;
+    auto record = scratch.path() / "record.txt";
+    ScopedVariable to(L"FH_RECORD", record.c_str());
+    auto folder = scratch.path() / utf8_path("logs & more");
+    ASSERT_TRUE(platform::open_folder(folder));
+    ASSERT_TRUE(windows_test::eventually([&] { return !windows_test::read_all(record).empty(); }));
+    auto line = windows_test::read_all(record);
+    auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_EQ(std::filesystem::path(platform::to_utf16(line.substr(0, tab))),
+              windows_test::helper("explorer.exe"));
+    EXPECT_EQ(line.substr(tab + 1), "\"explorer.exe\" \"" + folder.string() + "\"\n");
+}
+
+TEST(OpenFolder, MissingProgramFailsWithTheSystemErrorText) {
+    auto started = platform::start_detached("fh-no-such-program.exe", {});
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), platform::system_error_text(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(OpenUrl, HandsTheUrlToTheBrowser) {
+    // Under Wine the URL goes on to xdg-open, which the test's PATH puts a stand-in first for;
+    // it writes what it was given into FH_URL_RECORD.
+    auto record = platform::env("FH_URL_RECORD");
+    ASSERT_TRUE(record) << "the test's environment names no record for the browser stand-in";
+    std::string windows_record = "Z:" + *record;
+    for (auto& c : windows_record)
+        if (c == '/') c = '\\';
+    auto file = utf8_path(windows_record);
+    std::filesystem::remove(file);
+    const std::string url = "https://127.0.0.1:47800/launcher/connect?challenge=ab&device=PC-1";
+    ASSERT_TRUE(platform::open_url(url));
+    ASSERT_TRUE(windows_test::eventually([&] { return !windows_test::read_all(file).empty(); }));
+    EXPECT_EQ(windows_test::read_all(file), url + "\n");
+}
+
+}  // namespace
+}  // namespace fh
