@@ -213,6 +213,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             // Keeps the system from drawing a frame when focus moves.
             return TRUE;
         case WM_GETMINMAXINFO: {
+            // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
             limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
             RECT work = work_area(hwnd_);
@@ -220,15 +221,6 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             limits->ptMaxPosition = {work.left - monitor.left, work.top - monitor.top};
             limits->ptMaxSize = {work.right - work.left, work.bottom - work.top};
             return 0;
-        }
-        case WM_WINDOWPOSCHANGING: {
-            // The minimum holds for every resize, not only for the player's own.
-            auto* position = reinterpret_cast<WINDOWPOS*>(l);
-            if ((position->flags & SWP_NOSIZE) == 0 && !IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
-                position->cx = std::max(position->cx, scaled(minimum_width));
-                position->cy = std::max(position->cy, scaled(minimum_height));
-            }
-            break;
         }
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(l);
