@@ -13,6 +13,7 @@
 #   screen: WxH      the run gets an X server of its own of this size
 #   centred: yes     the last reported window sits in the middle of its work area
 #   exit: N          the launcher's exit code (0 unless given)
+#   args: ARGUMENTS  the launcher's command line (none unless given)
 set -euo pipefail
 template=$1 launcher=$2 double=$3 case_file=$4
 
@@ -50,7 +51,8 @@ status=0
 FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") \
 FERNHAULERS_DOUBLE_LOG=$(windows_path "$run/log") \
 FERNHAULERS_DOUBLE_SCRIPT=$(windows_path "$run/script") \
-  timeout 120 /usr/lib/wine/wine64 "$launcher" >"$run/out" 2>"$run/err" || status=$?
+  timeout 120 /usr/lib/wine/wine64 "$launcher" $(sed -n 's/^args: //p' "$case_file") \
+  >"$run/out" 2>"$run/err" || status=$?
 
 failed=0
 complain() {

@@ -3,7 +3,6 @@
 //   fernhaulers-embed assets DIST_DIR OUT.cpp   every file under DIST_DIR, Brotli-compressed,
 //                                               as the shell's asset table (shell/assets.h)
 //   fernhaulers-embed text NAME IN_FILE OUT.h   one text file as a std::string_view constant
-//   fernhaulers-embed icon IN.png OUT.ico       a 256 x 256 PNG as a Windows icon file
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -139,48 +138,15 @@ int text_constant(const std::string& name, const fs::path& in_file, const fs::pa
     return 0;
 }
 
-// An icon file holding the one PNG picture as it is, which Windows takes for 256 x 256 icons.
-int icon(const fs::path& in_file, const fs::path& out_file) {
-    std::string png;
-    if (!read_all(in_file, png)) {
-        std::fprintf(stderr, "fernhaulers-embed: cannot read %s\n", in_file.c_str());
-        return 1;
-    }
-    std::string ico;
-    auto put = [&ico](unsigned value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            ico += static_cast<char>((value >> (8 * i)) & 0xff);
-    };
-    put(0, 2);   // reserved
-    put(1, 2);   // an icon
-    put(1, 2);   // one picture
-    put(0, 1);   // width 256
-    put(0, 1);   // height 256
-    put(0, 1);   // no palette
-    put(0, 1);   // reserved
-    put(1, 2);   // planes
-    put(32, 2);  // bits per pixel
-    put(static_cast<unsigned>(png.size()), 4);
-    put(22, 4);  // where the picture starts: after this header
-    ico += png;
-    if (!write_if_changed(out_file, ico)) {
-        std::fprintf(stderr, "fernhaulers-embed: cannot write %s\n", out_file.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "assets") return assets(args[1], args[2]);
     if (args.size() == 4 && args[0] == "text") return text_constant(args[1], args[2], args[3]);
-    if (args.size() == 3 && args[0] == "icon") return icon(args[1], args[2]);
     std::fputs(
         "usage: fernhaulers-embed assets DIST_DIR OUT.cpp\n"
-        "       fernhaulers-embed text NAME IN_FILE OUT.h\n"
-        "       fernhaulers-embed icon IN.png OUT.ico\n",
+        "       fernhaulers-embed text NAME IN_FILE OUT.h\n",
         stderr);
     return 2;
 }

@@ -148,8 +148,8 @@ std::string Host::start(const WebViewRuntime& runtime, CreateEnvironmentEntry en
     failed_ = std::move(failed);
     std::wstring arguments;
     if (options_.development && options_.automation) {
-        arguments = L"--remote-debugging-port=" + std::to_wstring(automation_port) +
-                    L" --remote-debugging-address=127.0.0.1";
+        // The browser's debugging server listens on 127.0.0.1 only.
+        arguments = L"--remote-debugging-port=" + std::to_wstring(automation_port);
     }
     Ref<ICoreWebView2EnvironmentOptions> environment_options(
         new EnvironmentOptions(arguments, runtime.version));

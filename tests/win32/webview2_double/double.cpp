@@ -536,7 +536,8 @@ void run_script(View* view) {
                     std::to_string(IsWindowVisible(root) ? 1 : 0) + " zoomed " +
                     std::to_string(IsZoomed(root) ? 1 : 0) + " iconic " +
                     std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " +
-                    std::to_string(fills ? 1 : 0));
+                    std::to_string(fills ? 1 : 0) + " icon " +
+                    std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
             } else {
                 log("unknown script line " + line);
             }
