@@ -4,9 +4,10 @@
 
 #include <utility>
 
-#include "shell/gtk/bridge_script.h"
+#include "shell/bridge_script.h"
 #include "shell/gtk/folder_picker.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/transport_script.h"
 
 namespace fh::shell::gtk {
 
@@ -47,7 +48,7 @@ void Bridge::attach(WebKitUserContentManager* content) {
                      G_CALLBACK(received), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
                                                                            nullptr);
-    std::string source(bridge_script);
+    std::string source = fmt::format("({})({});", bridge_script, transport_script);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
