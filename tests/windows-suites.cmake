@@ -55,6 +55,20 @@ foreach(area core crashes game)
   fh_wine_gtest(${area}_tests FILTER "${windows_${area}_filter}")
 endforeach()
 
+# The command line program end to end against the stand-in site, which runs on Linux: the dev
+# build's (./x test builds it first). The site's package carries a Windows game starter.
+add_executable(fh-win-starter helpers/windows_starter.cpp)
+target_link_options(fh-win-starter PRIVATE -municode)
+set(FH_SITE_PROGRAM ${CMAKE_SOURCE_DIR}/build/dev/tools/site/fernhaulers-site
+    CACHE FILEPATH "The Linux stand-in site the Windows command line test talks to")
+add_test(NAME cli_flow
+  COMMAND ${FH_WINE_RUN} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows-cli-flow.sh
+          ${FH_SITE_PROGRAM} ${FH_DEV_SITE_STATE} $<TARGET_FILE:fernhaulers-cli>
+          $<TARGET_FILE:fh-win-starter> $<TARGET_FILE:fh-win-versioned>)
+set_tests_properties(cli_flow PROPERTIES
+  FIXTURES_REQUIRED wine_prefix LABELS "windows"
+  PASS_REGULAR_EXPRESSION "cli-flow: passed" FAIL_REGULAR_EXPRESSION "FAILED")
+
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/CMakeLists.txt)
   add_subdirectory(windows)
 endif()

@@ -1,5 +1,7 @@
 #include "crashes/names.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 
 namespace fh::crashes {
@@ -31,7 +33,7 @@ std::optional<std::string> session_marker(std::string_view name) {
     if (dash == std::string_view::npos) return std::nullopt;
     auto pid = read_decimal(name.substr(dash + 1), std::numeric_limits<std::uint32_t>::max());
     if (!pid) return std::nullopt;
-    return "-" + std::to_string(*pid) + "-";
+    return fmt::format("-{}-", *pid);
 }
 
 std::optional<std::string> dump_kind(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "crashes/upload.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 
 #include "core/files.h"
@@ -44,7 +46,7 @@ std::vector<web::FormPart> crash_form(const std::filesystem::path& folder,
     form.push_back(text_part("log", attachment_text(folder, record.log)));
     form.push_back(text_part("game_crash", attachment_text(folder, record.game_crash)));
     form.push_back(text_part("game_log", attachment_text(folder, record.game_log)));
-    form.push_back(text_part("happened_at", "@" + std::to_string(record.happened_at)));
+    form.push_back(text_part("happened_at", fmt::format("@{}", record.happened_at)));
     if (record.exit_code) form.push_back(text_part("exit_code", std::to_string(*record.exit_code)));
     if (context.game_version) form.push_back(text_part("game_version", *context.game_version));
     if (record.dump) {

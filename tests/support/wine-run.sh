@@ -19,6 +19,15 @@ unset DISPLAY WAYLAND_DISPLAY
 stop() {
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  # A Wine process left blocked on a pipe outlives its server and would keep the caller's
+  # output open: every process still running in this run's prefix ends too.
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    grep -qzx "WINEPREFIX=$run/prefix" "$environ" 2>/dev/null || continue
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = $$ ] || kill -9 "$pid" 2>/dev/null || true
+  done
   rm -rf "$run"
 }
 trap stop EXIT

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/file_stream.h"
 #include "platform/platform.h"
 #include "windows_support.h"
@@ -68,6 +70,45 @@ TEST(Files, OnlyFilesOnDiskAreRead) {
     EXPECT_FALSE(read_file("NUL"));
     EXPECT_FALSE(read_file("CONIN$"));
     EXPECT_FALSE(platform::read_pieces("NUL", 16, [](std::string_view) {}));
+}
+
+// Whether the file's access list lets in anyone but its owner and the system: everyone, the
+// computer's users, or any signed-in user.
+bool open_to_others(const std::filesystem::path& file) {
+    DWORD size = 0;
+    ::GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    auto* descriptor = reinterpret_cast<PSECURITY_DESCRIPTOR>(buffer.data());
+    EXPECT_TRUE(
+        ::GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, &size));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+    // No list at all lets everybody in.
+    if (!present || list == nullptr) return true;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(list, i, &entry)) continue;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        PSID sid = &allowed->SidStart;
+        if (::IsWellKnownSid(sid, WinWorldSid) || ::IsWellKnownSid(sid, WinBuiltinUsersSid) ||
+            ::IsWellKnownSid(sid, WinAuthenticatedUserSid))
+            return true;
+    }
+    return false;
+}
+
+TEST(Files, OwnerOnlyFileLetsNoOtherUserIn) {
+    ScratchFolder scratch;
+    auto key = scratch.path() / "key.pem";
+    ASSERT_TRUE(write_file_atomic(key, "secret", FileAccess::owner_only));
+    EXPECT_EQ(read_file(key), "secret");
+    EXPECT_FALSE(open_to_others(key));
+    // Replacing it keeps it closed.
+    ASSERT_TRUE(write_file_atomic(key, "newer", FileAccess::owner_only));
+    EXPECT_EQ(read_file(key), "newer");
+    EXPECT_FALSE(open_to_others(key));
 }
 
 TEST(FileStream, WritesAndReadsInPieces) {

@@ -55,7 +55,8 @@ class Release {
     const std::vector<PackageFile>& files() {
         std::call_once(made_, [&] {
             constexpr std::size_t mib = 1024 * 1024;
-            files_.push_back(package_file("Fernhaulers.exe", starter_script()));
+            files_.push_back(
+                package_file("Fernhaulers.exe", options_.starter.value_or(starter_script())));
             files_.push_back(package_file("Fernhaulers_Client.dll", generated(4 * mib, 1)));
             files_.push_back(package_file("packages/base.dat", generated(20 * mib, 2)));
             files_.push_back(package_file("packages/maps.dat", generated(12 * mib, 3)));

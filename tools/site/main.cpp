@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files.h"
 #include "site.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* usage =
     "usage: fernhaulers-site --state FOLDER [--port N] [--auto-approve SECONDS] [--no-release]\n"
     "                        [--launcher-version VERSION] [--file-seconds SECONDS]\n"
-    "                        [--manifest-seconds SECONDS]\n"
+    "                        [--manifest-seconds SECONDS] [--starter PROGRAM]\n"
     "  --state         folder for the site's CA (ca.pem, ca-key.pem), made on first run\n"
     "  --port          port on 127.0.0.1; 0 (the default) takes any free one\n"
     "  --auto-approve  approve every sign-in this many seconds after it is first seen\n"
@@ -21,7 +22,9 @@ constexpr const char* usage =
     "  --launcher-version  name this launcher version in the release, so older launchers\n"
     "                  download the installer and hand over to it\n"
     "  --file-seconds  spread each client package file over this many seconds\n"
-    "  --manifest-seconds  answer the release manifest after this many seconds\n";
+    "  --manifest-seconds  answer the release manifest after this many seconds\n"
+    "  --starter       the package's game starter, in place of the shell script (a Windows\n"
+    "                  program for a launcher running under Wine)\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "fernhaulers-site: %s\n%s", message.c_str(), usage);
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
             options.manifest_delay = std::chrono::seconds(number(value, 3600, arg));
         } else if (arg == "--launcher-version") {
             options.launcher_version = std::string(value);
+        } else if (arg == "--starter") {
+            auto starter = fh::read_file(std::string(value));
+            if (!starter) usage_error("--starter: " + starter.error());
+            options.starter = std::move(*starter);
         } else if (arg == "--auto-approve") {
             options.auto_approve = std::chrono::seconds(number(value, 86400, arg));
         } else {

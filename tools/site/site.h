@@ -104,6 +104,9 @@ class Site {
         std::chrono::milliseconds file_trickle{0};
         // Hold the release manifest's answer this long, so the launcher's check can be seen.
         std::chrono::milliseconds manifest_delay{0};
+        // The package's game starter, in place of the shell script (a Windows program, for
+        // launchers that run under Wine).
+        std::optional<std::string> starter{};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread

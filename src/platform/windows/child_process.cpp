@@ -81,8 +81,8 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
     auto discard = null_device();
     if (!discard) return fail(discard.error());
 
-    // The threads start before the child: if it cannot be created, dropping its pipe ends
-    // ends their calls, and no child is left running without a reader.
+    // The threads start before the child, so no child is ever left without a reader; if the
+    // child cannot be created, closing its ends of the pipes makes their calls fail.
     ChildRun run;
     std::atomic<bool> child_gone{false};
     Worker reader([&] {

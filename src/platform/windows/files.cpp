@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <windows.h>
+// After windows.h, whose types it uses:
+#include <sddl.h>
 
 #include <atomic>
+#include <memory>
 
 #include "platform/platform.h"
 #include "platform/windows/error_text.h"
@@ -20,6 +23,10 @@ using platform::FileHandle;
 std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
     return fail(platform::system_error_text(static_cast<int>(code)));
 }
+
+struct LocalRelease {
+    void operator()(void* memory) const { ::LocalFree(memory); }
+};
 
 // A name beside the target that no other writer (thread or process) picks at the same time.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
@@ -44,16 +51,24 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     }
 }
 
-// The data folder lies in the user's own profile, whose permissions already keep other
-// users out, so both kinds of access get the file the folder's inherited permissions.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
-                               FileAccess) {
+                               FileAccess access) {
+    // A usual file takes the folder's inherited permissions. An owner-only one gets a list of
+    // its own, closed to inheritance, that lets in its owner alone; the rename keeps it.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (access == FileAccess::owner_only &&
+        !::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return os_failure();
+    std::unique_ptr<void, LocalRelease> owned_descriptor(descriptor);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     FileHandle file;
     std::filesystem::path temporary;
     for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temporary = temporary_beside(path);
         file = FileHandle(::CreateFileW(platform::win32_path(temporary).c_str(), GENERIC_WRITE, 0,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        descriptor ? &attributes : nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file && ::GetLastError() != ERROR_FILE_EXISTS) return os_failure();
     }
     if (!file) return os_failure(ERROR_FILE_EXISTS);

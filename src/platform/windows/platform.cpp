@@ -96,6 +96,7 @@ std::string system_error_text(int code) {
 }
 
 std::filesystem::path temp_folder() {
+    // The system never names a longer one; where it names none, the system's own.
     wchar_t buffer[MAX_PATH + 1];
     DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
     if (length == 0 || length > MAX_PATH) return std::filesystem::path(L"C:\\Windows\\Temp");

@@ -23,7 +23,7 @@ void GtkApp::send_event(std::string_view name, const nlohmann::ordered_json& pay
 
 Result<void> GtkApp::open_url(const std::string& url) {
     if (!may_open_url(url, site_url_)) return fail(url_refused);
-    return platform::start_detached("xdg-open", {url});
+    return platform::open_url(url);
 }
 
 void GtkApp::exit(int code) {
