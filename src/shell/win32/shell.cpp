@@ -39,6 +39,25 @@ bool error_output_read() {
 }  // namespace
 
 std::string run(const Config& config, const Options& options) {
+    // Development builds only: the self-update's test notes every start of the launcher. It
+    // has no web view runtime to give the launcher the hand-over starts, so a start that finds
+    // an earlier note ends right after its own.
+    if (config.development) {
+        if (auto note = platform::env("FERNHAULERS_START_NOTE"); note && !note->empty()) {
+            std::wstring path = platform::to_utf16(*note);
+            bool restart = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+            auto self = platform::executable_path();
+            if (FILE* file = _wfopen(path.c_str(), L"ab")) {
+                std::fprintf(file, "started %s\n",
+                             self ? platform::to_utf8(self->native()).c_str() : "?");
+                std::fclose(file);
+            }
+            if (restart) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
+        }
+    }
     auto runtime = win32::find_runtime(config.development);
     if (!runtime) return runtime.error();
     auto entry = win32::load_runtime(*runtime);
