@@ -1,5 +1,4 @@
 // The launcher: one window hosting the page, which drives everything through commands.
-#include <cstdio>
 #include <string_view>
 
 #include "core/config.h"
@@ -14,7 +13,6 @@ int main(int argc, char** argv) {
             options.automation = true;
         }
     }
-    std::string reason = fh::shell::run(config, options);
-    std::fprintf(stderr, "the launcher could not start: %s\n", reason.c_str());
+    fh::shell::report_start_failure(fh::shell::run(config, options));
     return 1;
 }

@@ -72,3 +72,8 @@ set_tests_properties(cli_flow PROPERTIES
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/CMakeLists.txt)
   add_subdirectory(windows)
 endif()
+
+# The GUI program, its window and its web view host (against a test double of the runtime).
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/CMakeLists.txt)
+  add_subdirectory(win32)
+endif()

@@ -16,4 +16,8 @@ struct Options {
 // it. Returns only when start-up failed, with the reason.
 std::string run(const Config& config, const Options& options);
 
+// Tells the player that the launcher could not start, and why: on the error output, and
+// where the system's custom is to show it otherwise, there too.
+void report_start_failure(const std::string& reason);
+
 }  // namespace fh::shell

@@ -61,7 +61,8 @@ class Release {
             files_.push_back(package_file("packages/base.dat", generated(20 * mib, 2)));
             files_.push_back(package_file("packages/maps.dat", generated(12 * mib, 3)));
             files_.push_back(package_file("packages/vehicles.dat", generated(6 * mib + 123, 4)));
-            installer_ = package_file(installer_name(), installer_script());
+            installer_ =
+                package_file(installer_name(), options_.installer.value_or(installer_script()));
         });
         return files_;
     }

@@ -15,6 +15,7 @@ constexpr const char* usage =
     "usage: fernhaulers-site --state FOLDER [--port N] [--auto-approve SECONDS] [--no-release]\n"
     "                        [--launcher-version VERSION] [--file-seconds SECONDS]\n"
     "                        [--manifest-seconds SECONDS] [--starter PROGRAM]\n"
+    "                        [--installer PROGRAM]\n"
     "  --state         folder for the site's CA (ca.pem, ca-key.pem), made on first run\n"
     "  --port          port on 127.0.0.1; 0 (the default) takes any free one\n"
     "  --auto-approve  approve every sign-in this many seconds after it is first seen\n"
@@ -24,7 +25,9 @@ constexpr const char* usage =
     "  --file-seconds  spread each client package file over this many seconds\n"
     "  --manifest-seconds  answer the release manifest after this many seconds\n"
     "  --starter       the package's game starter, in place of the shell script (a Windows\n"
-    "                  program for a launcher running under Wine)\n";
+    "                  program for a launcher running under Wine)\n"
+    "  --installer     the launcher installer, in place of the script (a real installer for\n"
+    "                  a launcher running under Wine)\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "fernhaulers-site: %s\n%s", message.c_str(), usage);
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
             auto starter = fh::read_file(std::string(value));
             if (!starter) usage_error("--starter: " + starter.error().text);
             options.starter = std::move(*starter);
+        } else if (arg == "--installer") {
+            auto installer = fh::read_file(std::string(value));
+            if (!installer) usage_error("--installer: " + installer.error().text);
+            options.installer = std::move(*installer);
         } else if (arg == "--auto-approve") {
             options.auto_approve = std::chrono::seconds(number(value, 86400, arg));
         } else {

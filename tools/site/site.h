@@ -109,6 +109,9 @@ class Site {
         // The package's game starter, in place of the shell script (a Windows program, for
         // launchers that run under Wine).
         std::optional<std::string> starter{};
+        // The launcher installer, in place of the script (a real installer, for the
+        // self-update of a launcher running under Wine).
+        std::optional<std::string> installer{};
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread

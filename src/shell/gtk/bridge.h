@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/commands.h"
+#include "shell/bridge_calls.h"
 #include "shell/gtk/window.h"
 
 namespace fh::shell::gtk {
@@ -18,7 +19,7 @@ namespace fh::shell::gtk {
 // settles the promise the page's postMessage returned.
 class Bridge {
   public:
-    Bridge(MainWindow& window, const Context& context) : window_(window), context_(context) {}
+    Bridge(MainWindow& window, const Context& context) : operations_(window), context_(context) {}
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
@@ -47,15 +48,26 @@ class Bridge {
 
     static gboolean received(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
-    void handle(CallId id, const nlohmann::ordered_json& message);
-    void invoke(CallId id, const nlohmann::ordered_json& message);
-    void window_operation(CallId id, const std::string& op);
-    void pick_folder(CallId id, const nlohmann::ordered_json& message);
+    // The window operations and the folder picker, as the page's calls reach them.
+    class Operations final : public BridgeWindow {
+      public:
+        explicit Operations(MainWindow& window) : window_(window) {}
+        void minimize() override { window_.minimize(); }
+        void close() override { window_.close(); }
+        void start_move() override { window_.start_move(); }
+        void toggle_maximized() override { window_.toggle_maximized(); }
+        void pick_folder(const std::string& title,
+                         std::function<void(std::optional<std::string>)> done) override;
+
+      private:
+        MainWindow& window_;
+    };
+
     // Answers a call; from any thread. Answers take the window thread's queue, as events do,
     // so the page sees both in the order they were sent.
     void answer(CallId id, Answer answer);
 
-    MainWindow& window_;
+    Operations operations_;
     Context context_;
     std::unordered_map<CallId, Reply> calls_;
     CallId last_call_ = 0;

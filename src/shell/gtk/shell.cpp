@@ -170,4 +170,8 @@ std::string run(const Config& config, const Options& options) {
     std::_Exit(app.exit_code());
 }
 
+void report_start_failure(const std::string& reason) {
+    std::fprintf(stderr, "the launcher could not start: %s\n", reason.c_str());
+}
+
 }  // namespace fh::shell

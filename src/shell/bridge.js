@@ -1,18 +1,17 @@
-// The launcher's bridge, injected into the page before any of its own scripts run.
-// Each call goes to the host as a JSON message through the web view's message handler, and the
-// host's reply to it (JSON text, or an error's text) settles the call. Events come by the host
-// calling emit on the private object below.
-(() => {
+// The launcher's bridge, injected into the page before any of its own scripts run, the same in
+// every shell. The shell calls this function with its transport, `send`: it takes one call as
+// JSON text and answers a promise of the answer's JSON text, or rejects with the error's text.
+// Events come by the shell calling emit on the private object below.
+(send) => {
   "use strict";
   if (window.__FERNHAULERS__) return;
-  const channel = window.webkit.messageHandlers.fernhaulers;
   const listeners = new Map();
   const textOf = (error) => (error instanceof Error ? error.message : String(error));
 
   const request = (kind, fields) => {
     let sent;
     try {
-      sent = channel.postMessage(JSON.stringify({ ...fields, kind }));
+      sent = send(JSON.stringify({ ...fields, kind }));
     } catch (error) {
       return Promise.reject(textOf(error));
     }
@@ -112,4 +111,4 @@
     },
     true,
   );
-})();
+}

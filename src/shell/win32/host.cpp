@@ -1,0 +1,375 @@
+#include "shell/win32/host.h"
+
+#include <fmt/format.h>
+#include <shlwapi.h>
+
+#include <cwctype>
+#include <utility>
+
+#include "platform/windows/utf16.h"
+#include "shell/assets.h"
+#include "shell/bridge_script.h"
+#include "shell/win32/folder_picker.h"
+#include "shell/win32/transport_script.h"
+
+namespace fh::shell::win32 {
+
+namespace {
+
+using namespace webview2;
+
+// The dark theme's page background, shown until the page paints.
+constexpr Color background{255, 14, 14, 15};
+
+class Operations final : public BridgeWindow {
+  public:
+    explicit Operations(MainWindow& window) : window_(window) {}
+    void minimize() override { window_.minimize(); }
+    void close() override { window_.close(); }
+    void start_move() override { window_.start_move(); }
+    void toggle_maximized() override { window_.toggle_maximized(); }
+    void pick_folder(const std::string& title,
+                     std::function<void(std::optional<std::string>)> done) override {
+        done(win32::pick_folder(window_.hwnd(), title));
+    }
+
+  private:
+    MainWindow& window_;
+};
+
+// Text the runtime hands out, freed as it asks.
+class RuntimeText {
+  public:
+    ~RuntimeText() { CoTaskMemFree(text_); }
+    LPWSTR* put() { return &text_; }
+    std::wstring_view view() const {
+        return text_ ? std::wstring_view(text_) : std::wstring_view();
+    }
+
+  private:
+    LPWSTR text_ = nullptr;
+};
+
+// Text the runtime asks for, allocated as it frees.
+HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
+    if (out == nullptr) return E_POINTER;
+    auto bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (*out == nullptr) return E_OUTOFMEMORY;
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, *out);
+    return S_OK;
+}
+
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
+  public:
+    EnvironmentOptions(std::wstring arguments, std::wstring version)
+        : arguments_(std::move(arguments)), version_(std::move(version)) {}
+    HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
+        return hand_out(arguments_, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
+        arguments_ = value ? value : L"";
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return hand_out(L"", value); }
+    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
+        return hand_out(version_, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
+        version_ = value ? value : L"";
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
+        if (allow == nullptr) return E_POINTER;
+        *allow = FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override {
+        return S_OK;
+    }
+
+  private:
+    std::wstring arguments_;
+    std::wstring version_;
+};
+
+std::string hresult_text(HRESULT result) {
+    return fmt::format("the web view could not be created (HRESULT 0x{:08X})",
+                       static_cast<unsigned long>(result));
+}
+
+// The request path of a URI on the host's own origin ("/index.html"), or nothing for any
+// other origin. Query and fragment are dropped; percent escapes are decoded.
+std::optional<std::string> own_path(std::wstring_view uri) {
+    std::wstring_view origin(app_origin);
+    if (uri.size() < origin.size()) return std::nullopt;
+    for (std::size_t i = 0; i < origin.size(); ++i) {
+        if (std::towlower(uri[i]) != origin[i]) return std::nullopt;
+    }
+    std::wstring_view rest = uri.substr(origin.size());
+    if (rest.empty()) return "/";
+    if (rest.front() != L'/') return std::nullopt;
+    rest = rest.substr(0, rest.find_first_of(L"?#"));
+    std::string raw = platform::to_utf8(rest);
+    std::string path;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) >= 0 && hex(raw[i + 2]) >= 0) {
+            path += static_cast<char>(hex(raw[i + 1]) * 16 + hex(raw[i + 2]));
+            i += 2;
+        } else {
+            path += raw[i];
+        }
+    }
+    return path;
+}
+
+std::string text_field(const nlohmann::ordered_json& message, const char* key) {
+    auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Host::Host(MainWindow& window, const Context& context, HostOptions options)
+    : window_(window),
+      operations_(std::make_unique<Operations>(window)),
+      context_(context),
+      options_(std::move(options)) {}
+
+std::string Host::start(const WebViewRuntime& runtime, CreateEnvironmentEntry entry,
+                        std::function<void(std::string)> failed) {
+    failed_ = std::move(failed);
+    std::wstring arguments;
+    if (options_.development && options_.automation) {
+        // The browser's debugging server listens on 127.0.0.1 only.
+        arguments = L"--remote-debugging-port=" + std::to_wstring(automation_port);
+    }
+    Ref<ICoreWebView2EnvironmentOptions> environment_options(
+        new EnvironmentOptions(arguments, runtime.version));
+    Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(
+        new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                    ICoreWebView2Environment*>(
+            [this](HRESULT error, ICoreWebView2Environment* environment) {
+                return environment_ready(error, environment);
+            }));
+    HRESULT result = entry(
+        true, 0, options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
+        environment_options.get(), done.get());
+    if (FAILED(result)) return hresult_text(result);
+    return {};
+}
+
+HRESULT Host::environment_ready(HRESULT error, ICoreWebView2Environment* environment) {
+    if (FAILED(error) || environment == nullptr) {
+        fail(hresult_text(FAILED(error) ? error : E_POINTER));
+        return S_OK;
+    }
+    environment_ = Ref<ICoreWebView2Environment>::share(environment);
+    Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(
+        new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                    ICoreWebView2Controller*>(
+            [this](HRESULT result, ICoreWebView2Controller* controller) {
+                return controller_ready(result, controller);
+            }));
+    HRESULT result = environment_->CreateCoreWebView2Controller(window_.hwnd(), done.get());
+    if (FAILED(result)) fail(hresult_text(result));
+    return S_OK;
+}
+
+HRESULT Host::controller_ready(HRESULT error, ICoreWebView2Controller* controller) {
+    if (FAILED(error) || controller == nullptr) {
+        fail(hresult_text(FAILED(error) ? error : E_POINTER));
+        return S_OK;
+    }
+    controller_ = Ref<ICoreWebView2Controller>::share(controller);
+    if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
+        fail(hresult_text(E_NOINTERFACE));
+        return S_OK;
+    }
+    configure();
+    return S_OK;
+}
+
+void Host::configure() {
+    if (auto colored = controller_.as<ICoreWebView2Controller2>()) {
+        colored->put_DefaultBackgroundColor(background);
+    }
+    controller_->put_Bounds(window_.content_bounds());
+    controller_->put_IsVisible(TRUE);
+    window_.on_resized([this](RECT bounds) {
+        if (controller_) controller_->put_Bounds(bounds);
+    });
+
+    Ref<ICoreWebView2Settings> settings;
+    if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
+        settings->put_IsWebMessageEnabled(TRUE);
+        settings->put_AreHostObjectsAllowed(FALSE);
+        settings->put_IsZoomControlEnabled(FALSE);
+        // A player gets neither the browser's menu and status bar nor its developer tools.
+        BOOL development = options_.development ? TRUE : FALSE;
+        settings->put_AreDefaultContextMenusEnabled(development);
+        settings->put_IsStatusBarEnabled(development);
+        settings->put_AreDevToolsEnabled(development);
+    }
+
+    EventToken token{};
+    // Only the host's own pages, in the window and in any frame.
+    Ref<ICoreWebView2NavigationStartingEventHandler> navigation(
+        new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                    ICoreWebView2NavigationStartingEventArgs*>(
+            [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                RuntimeText uri;
+                if (FAILED(args->get_Uri(uri.put())) || !own_path(uri.view())) {
+                    args->put_Cancel(TRUE);
+                }
+                return S_OK;
+            }));
+    view_->add_NavigationStarting(navigation.get(), &token);
+    view_->add_FrameNavigationStarting(navigation.get(), &token);
+    view_->add_NewWindowRequested(
+        Ref<ICoreWebView2NewWindowRequestedEventHandler>(
+            new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                        ICoreWebView2NewWindowRequestedEventArgs*>(
+                [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                    // Handled with no window of the host's: nothing opens.
+                    args->put_Handled(TRUE);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
+    std::wstring filter = std::wstring(app_origin) + L"/*";
+    view_->AddWebResourceRequestedFilter(filter.c_str(), resource_context_all);
+    view_->add_WebResourceRequested(
+        Ref<ICoreWebView2WebResourceRequestedEventHandler>(
+            new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+                        ICoreWebView2WebResourceRequestedEventArgs*>(
+                [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                    serve(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
+    view_->add_WebMessageReceived(
+        Ref<ICoreWebView2WebMessageReceivedEventHandler>(
+            new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                        ICoreWebView2WebMessageReceivedEventArgs*>(
+                [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                    received(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
+
+    // The page loads once the bridge is in place for every document.
+    std::wstring script =
+        platform::to_utf16(fmt::format("({})({});", bridge_script, transport_script));
+    view_->AddScriptToExecuteOnDocumentCreated(
+        script.c_str(),
+        Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+                        LPCWSTR>([this](HRESULT error, LPCWSTR) {
+                if (FAILED(error)) {
+                    fail(hresult_text(error));
+                    return S_OK;
+                }
+                std::wstring page = std::wstring(app_origin) + L"/index.html";
+                view_->Navigate(page.c_str());
+                return S_OK;
+            }))
+            .get());
+}
+
+void Host::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    Ref<ICoreWebView2WebResourceRequest> request;
+    RuntimeText uri;
+    if (FAILED(args->get_Request(request.put())) || !request ||
+        FAILED(request->get_Uri(uri.put()))) {
+        return;
+    }
+    auto path = own_path(uri.view());
+    if (!path) return;
+    const Asset* asset = find_asset(*path);
+    int status = 404;
+    const wchar_t* reason = L"Not Found";
+    std::string type = "text/plain; charset=utf-8";
+    std::string body = "Not found.";
+    std::string headers;
+    if (asset != nullptr) {
+        auto bytes = unpack(*asset);
+        if (bytes) {
+            status = 200;
+            reason = L"OK";
+            type = std::string(content_type(asset->path));
+            body = std::move(*bytes);
+            if (asset->path == "/index.html") {
+                headers = "\r\nContent-Security-Policy: " + options_.content_policy;
+            }
+        } else {
+            status = 500;
+            reason = L"Internal Server Error";
+            body = bytes.error();
+        }
+    }
+    headers = "Content-Type: " + type + headers;
+    Ref<IStream> stream(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
+                                          static_cast<UINT>(body.size())));
+    Ref<ICoreWebView2WebResourceResponse> response;
+    if (SUCCEEDED(environment_->CreateWebResourceResponse(
+            stream.get(), status, reason, platform::to_utf16(headers).c_str(), response.put())) &&
+        response) {
+        args->put_Response(response.get());
+    }
+}
+
+void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    RuntimeText source;
+    if (FAILED(args->get_Source(source.put())) || !own_path(source.view())) return;
+    RuntimeText json;
+    if (FAILED(args->get_WebMessageAsJson(json.put()))) return;
+    auto envelope = nlohmann::ordered_json::parse(platform::to_utf8(json.view()), nullptr, false);
+    if (!envelope.is_object()) return;
+    auto page = envelope.find("page");
+    auto id = envelope.find("id");
+    if (page == envelope.end() || !page->is_string() || id == envelope.end() ||
+        !id->is_number_unsigned()) {
+        return;
+    }
+    auto answer = [this, page = *page, id = *id](Answer result) {
+        nlohmann::ordered_json message{{"page", page}, {"id", id}};
+        if (result) {
+            message["value"] = json_text(*result);
+        } else {
+            message["error"] = result.error();
+        }
+        MainWindow::post([this, message = std::move(message)] { post(message); });
+    };
+    // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote them.
+    auto call = nlohmann::ordered_json::parse(text_field(envelope, "call"), nullptr, false);
+    if (!call.is_object()) {
+        answer(fh::fail("The launcher takes calls as JSON objects."));
+        return;
+    }
+    handle_call(context_, *operations_, call, std::move(answer));
+}
+
+void Host::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
+    nlohmann::ordered_json message{{"event", std::string(name)}, {"payload", payload}};
+    MainWindow::post([this, message = std::move(message)] { post(message); });
+}
+
+void Host::post(const nlohmann::ordered_json& message) {
+    if (view_) view_->PostWebMessageAsJson(platform::to_utf16(json_text(message)).c_str());
+}
+
+void Host::fail(std::string reason) {
+    if (failed_) std::exchange(failed_, nullptr)(std::move(reason));
+}
+
+}  // namespace fh::shell::win32

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "app/commands.h"
+#include "shell/bridge_calls.h"
+#include "shell/win32/com_object.h"
+#include "shell/win32/runtime.h"
+#include "shell/win32/webview2_com.h"
+#include "shell/win32/window.h"
+
+namespace fh::shell::win32 {
+
+// The host's own origin, where the page is served from the asset table. A ".localhost" name
+// never leaves the machine, and https makes the page a secure context.
+inline constexpr const wchar_t* app_origin = L"https://fernhaulers.localhost";
+// Where development builds with --automation let a test drive the web view.
+inline constexpr int automation_port = 9222;
+
+struct HostOptions {
+    bool development = false;
+    bool automation = false;
+    std::wstring user_data_folder;
+    std::string content_policy;
+};
+
+// The WebView2 web view inside the main window: it serves the page from the asset table,
+// refuses every other navigation and every new window, and carries the bridge over web
+// messages. Window thread only, except where a member says otherwise.
+class Host {
+  public:
+    Host(MainWindow& window, const Context& context, HostOptions options);
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Starts creating the web view; `failed` is called, once, if that fails later.
+    // Fails at once with the reason when the runtime refuses to start.
+    std::string start(const WebViewRuntime& runtime, webview2::CreateEnvironmentEntry entry,
+                      std::function<void(std::string)> failed);
+
+    // Sends an event to the page; from any thread, delivered in the order sent.
+    void send_event(std::string_view name, const nlohmann::ordered_json& payload);
+
+  private:
+    HRESULT environment_ready(HRESULT error, webview2::ICoreWebView2Environment* environment);
+    HRESULT controller_ready(HRESULT error, webview2::ICoreWebView2Controller* controller);
+    void configure();
+    void serve(webview2::ICoreWebView2WebResourceRequestedEventArgs* args);
+    void received(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
+    // Posts a JSON message to the page, if there still is one.
+    void post(const nlohmann::ordered_json& message);
+    void fail(std::string reason);
+
+    MainWindow& window_;
+    std::unique_ptr<BridgeWindow> operations_;
+    Context context_;
+    HostOptions options_;
+    std::wstring runtime_version_;
+    std::function<void(std::string)> failed_;
+    webview2::Ref<webview2::ICoreWebView2Environment> environment_;
+    webview2::Ref<webview2::ICoreWebView2Controller> controller_;
+    webview2::Ref<webview2::ICoreWebView2> view_;
+};
+
+}  // namespace fh::shell::win32

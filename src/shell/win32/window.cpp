@@ -1,0 +1,269 @@
+#include "shell/win32/window.h"
+
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include <deque>
+#include <mutex>
+
+#include "platform/windows/error_text.h"
+
+namespace fh::shell::win32 {
+
+namespace {
+
+constexpr const wchar_t* class_name = L"FernhaulersMainWindow";
+constexpr UINT run_tasks = WM_APP + 1;
+// The page's dark background, shown until it paints.
+constexpr COLORREF background = RGB(14, 14, 15);
+// The band along the edges that resizes the window, in logical pixels.
+constexpr int resize_band = 4;
+
+std::mutex tasks_lock;
+std::deque<std::function<void()>> tasks;
+HWND task_window = nullptr;  // guarded by tasks_lock
+
+UINT dpi_of(HWND hwnd) {
+    UINT dpi = hwnd ? GetDpiForWindow(hwnd) : 0;
+    return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+RECT work_area(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+RECT monitor_area(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcMonitor;
+}
+
+}  // namespace
+
+std::string MainWindow::create(const std::wstring& title, HICON icon) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hIcon = icon;
+    window_class.hIconSm = icon;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = CreateSolidBrush(background);
+    window_class.lpszClassName = class_name;
+    if (RegisterClassExW(&window_class) == 0) return platform::last_error_text();
+
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, class_name, title.c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                            initial_width, initial_height, nullptr, nullptr, instance, this);
+    if (hwnd_ == nullptr) return platform::last_error_text();
+    {
+        std::lock_guard lock(tasks_lock);
+        task_window = hwnd_;
+    }
+    // The system's shadow around a window without a frame.
+    MARGINS shadow{0, 0, 0, 1};
+    DwmExtendFrameIntoClientArea(hwnd_, &shadow);
+
+    // Sized for the monitor the window came up on, and no larger than its work area.
+    RECT work = work_area(hwnd_);
+    int width = std::min(scaled(initial_width), static_cast<int>(work.right - work.left));
+    int height = std::min(scaled(initial_height), static_cast<int>(work.bottom - work.top));
+    width = std::max(width, scaled(minimum_width));
+    height = std::max(height, scaled(minimum_height));
+    int x = work.left + (work.right - work.left - width) / 2;
+    int y = work.top + (work.bottom - work.top - height) / 2;
+    // The frame change makes the system ask for the client area again; without it the first
+    // size still counts the frame that WM_NCCALCSIZE removes.
+    SetWindowPos(hwnd_, nullptr, x, y, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return {};
+}
+
+void MainWindow::show() {
+    if (!hwnd_) return;
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+    SetForegroundWindow(hwnd_);
+}
+
+int MainWindow::scaled(int logical) const {
+    return MulDiv(logical, static_cast<int>(dpi_of(hwnd_)), USER_DEFAULT_SCREEN_DPI);
+}
+
+RECT MainWindow::content_bounds() const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    // The edges stay the window's own so that they can resize it; maximised there are none.
+    if (!IsZoomed(hwnd_)) {
+        int band = scaled(resize_band);
+        InflateRect(&client, -band, -band);
+    }
+    return client;
+}
+
+void MainWindow::minimize() {
+    if (hwnd_) ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void MainWindow::close() {
+    if (hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void MainWindow::start_move() {
+    if (!hwnd_ || (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return;
+    ReleaseCapture();
+    SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
+void MainWindow::toggle_maximized() {
+    if (hwnd_) ShowWindow(hwnd_, IsZoomed(hwnd_) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+void MainWindow::unminimize() {
+    if (hwnd_ && IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+}
+
+void MainWindow::present() {
+    if (!hwnd_) return;
+    unminimize();
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+void MainWindow::keep_above(bool on) {
+    if (hwnd_) {
+        SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void MainWindow::request_attention() {
+    if (!hwnd_) return;
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof(flash);
+    flash.hwnd = hwnd_;
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    FlashWindowEx(&flash);
+}
+
+void MainWindow::post(std::function<void()> task) {
+    std::lock_guard lock(tasks_lock);
+    if (task_window == nullptr) return;
+    bool first = tasks.empty();
+    tasks.push_back(std::move(task));
+    if (first) PostMessageW(task_window, run_tasks, 0, 0);
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+        auto* window = static_cast<MainWindow*>(create->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (window == nullptr) return DefWindowProcW(hwnd, message, w, l);
+    return window->handle(message, w, l);
+}
+
+LRESULT MainWindow::hit_test(LPARAM l) const {
+    POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    RECT frame{};
+    GetWindowRect(hwnd_, &frame);
+    if (!PtInRect(&frame, point)) return HTNOWHERE;
+    if (IsZoomed(hwnd_)) return HTCLIENT;
+    int band = scaled(resize_band);
+    bool left = point.x < frame.left + band;
+    bool right = point.x >= frame.right - band;
+    bool top = point.y < frame.top + band;
+    bool bottom = point.y >= frame.bottom - band;
+    if (top && left) return HTTOPLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    return HTCLIENT;
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_NCCALCSIZE:
+            if (w == TRUE) {
+                // No frame: the client area is the whole window. A maximised window hangs
+                // over the monitor's edges by its frame, so it keeps to the work area.
+                if (IsZoomed(hwnd_)) {
+                    auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
+                    sizes->rgrc[0] = work_area(hwnd_);
+                }
+                return 0;
+            }
+            break;
+        case WM_NCHITTEST:
+            return hit_test(l);
+        case WM_NCACTIVATE:
+            // Keeps the system from drawing a frame when focus moves.
+            return TRUE;
+        case WM_GETMINMAXINFO: {
+            // The system asks for these on every resize, the player's own and SetWindowPos's.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+            limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
+            RECT work = work_area(hwnd_);
+            RECT monitor = monitor_area(hwnd_);
+            limits->ptMaxPosition = {work.left - monitor.left, work.top - monitor.top};
+            limits->ptMaxSize = {work.right - work.left, work.bottom - work.top};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SIZE:
+            if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(hwnd_, &client);
+            HBRUSH brush = CreateSolidBrush(background);
+            FillRect(reinterpret_cast<HDC>(w), &client, brush);
+            DeleteObject(brush);
+            return 1;
+        }
+        case run_tasks: {
+            std::deque<std::function<void()>> due;
+            {
+                std::lock_guard lock(tasks_lock);
+                due.swap(tasks);
+            }
+            for (auto& task : due)
+                task();
+            return 0;
+        }
+        case WM_DESTROY: {
+            {
+                std::lock_guard lock(tasks_lock);
+                task_window = nullptr;
+                tasks.clear();
+            }
+            hwnd_ = nullptr;
+            if (destroyed_) destroyed_();
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, w, l);
+}
+
+}  // namespace fh::shell::win32

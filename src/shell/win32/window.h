@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace fh::shell::win32 {
+
+// Sizes in logical pixels (96 per inch); the window scales them to its monitor.
+inline constexpr int initial_width = 1180;
+inline constexpr int initial_height = 720;
+inline constexpr int minimum_width = 1024;
+inline constexpr int minimum_height = 640;
+
+// The launcher's one window: frameless, with the system's shadow, resizable from its edges,
+// dark until the page paints. Window-thread only, except post().
+class MainWindow {
+  public:
+    MainWindow() = default;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window, hidden, centred on the work area of the monitor it comes up on.
+    // Fails with the system's description.
+    std::string create(const std::wstring& title, HICON icon);
+    void show();
+
+    HWND hwnd() const { return hwnd_; }
+    // The area the web view covers, in physical pixels of the client area.
+    RECT content_bounds() const;
+    // Called whenever the content bounds change, and when the window has gone.
+    void on_resized(std::function<void(RECT)> handler) { resized_ = std::move(handler); }
+    void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
+
+    void minimize();
+    void close();
+    // A native move from the primary-button press the page is handling now.
+    void start_move();
+    // Maximised to the work area of its monitor, never over the task bar.
+    void toggle_maximized();
+    void unminimize();
+    void present();
+    void keep_above(bool on);
+    void request_attention();
+
+    // Runs the task on the window thread after every task posted before it; from any thread.
+    // Tasks posted after the window has gone are dropped.
+    static void post(std::function<void()> task);
+
+  private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    LRESULT hit_test(LPARAM l) const;
+    int scaled(int logical) const;
+
+    HWND hwnd_ = nullptr;
+    std::function<void(RECT)> resized_;
+    std::function<void()> destroyed_;
+};
+
+}  // namespace fh::shell::win32

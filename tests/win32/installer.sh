@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The installer under Wine, silently as the self-update runs it: it installs per user into
+# %LOCALAPPDATA%\Programs\Fernhaulers with a Start-menu shortcut and an uninstaller registered
+# under HKEY_CURRENT_USER; run again it replaces the launcher; the uninstaller, silent too,
+# removes all of that and leaves the player's data folder alone.
+# usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION
+set -euo pipefail
+template=$1 installer=$2 launcher=$3 version=$4
+[ -f "$template/prefix/system.reg" ] || { echo "installer: no template prefix at $template" >&2; exit 1; }
+run=$(mktemp -d "${TMPDIR:-/tmp}/fh-installer-XXXXXX")
+cp -a "$template/prefix" "$run/prefix"
+mkdir "$run/home"
+export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+stop() {
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$run"
+}
+trap stop EXIT
+# A server of the prefix's own that outlives each program by a moment, started apart from
+# the pipes of this script.
+serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
+serve
+wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
+# The uninstaller works from a copy in the temporary folder and returns at once: wait until
+# every program of the prefix has ended (and its server with them).
+settle() {
+  /usr/lib/wine/wineserver -w
+  serve
+}
+
+failed=0
+complain() { echo "installer: $*" >&2; failed=1; }
+
+# Wine names the profile after the Unix user.
+profile="$WINEPREFIX/drive_c/users/$(id -un)"
+local_app_data="$profile/AppData/Local"
+install="$local_app_data/Programs/Fernhaulers"
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Fernhaulers.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fernhaulers'
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+
+# The player's data, which neither install nor uninstall may touch.
+mkdir -p "$local_app_data/Fernhaulers"
+echo '{"theme":"dark"}' >"$local_app_data/Fernhaulers/launcher.json"
+
+wine "$installer" /S >/dev/null 2>&1 || complain "the installer failed"
+settle
+cmp -s "$launcher" "$install/fernhaulers.exe" || complain "no launcher installed in $install"
+[ -f "$install/Uninstall.exe" ] || complain "no uninstaller in $install"
+[ -f "$shortcut" ] || complain "no Start-menu shortcut"
+entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
+grep -q -E "DisplayVersion +REG_SZ +$version\$" <<<"$entries" ||
+  complain "the uninstall entry does not name version $version: $entries"
+grep -q -E 'QuietUninstallString +REG_SZ +"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\Uninstall\.exe" /S$' <<<"$entries" ||
+  complain "the uninstall entry has no silent uninstall command: $entries"
+
+# Installing over an older launcher replaces it.
+echo "an older launcher" >"$install/fernhaulers.exe"
+wine "$installer" /S >/dev/null 2>&1 || complain "the second install failed"
+settle
+cmp -s "$launcher" "$install/fernhaulers.exe" || complain "the second install did not replace the launcher"
+
+wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d 'C:\x\fernhaulers.exe' /f >/dev/null 2>&1
+wine "$install/Uninstall.exe" /S >/dev/null 2>&1 || complain "the uninstaller failed"
+settle
+[ ! -e "$install" ] || complain "the uninstaller left $install: $(ls "$install")"
+[ ! -e "$shortcut" ] || complain "the uninstaller left the shortcut"
+if wine reg query "$key" >/dev/null 2>&1; then complain "the uninstaller left its registry entry"; fi
+if wine reg query "$run_key" /v Fernhaulers >/dev/null 2>&1; then
+  complain "the uninstaller left the autostart value"
+fi
+grep -q dark "$local_app_data/Fernhaulers/launcher.json" 2>/dev/null ||
+  complain "the uninstaller touched the data folder"
+
+[ "$failed" = 0 ] && echo "installer: passed"
+exit "$failed"

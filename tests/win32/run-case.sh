@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs the launcher under Wine against the test double of the WebView2 runtime with one case
+# of tests/win32/cases/: the double plays the case's script (what a page and its user do) and
+# logs what the host asks of it; the log must then hold the case's expectations.
+#
+# usage: run-case.sh TEMPLATE LAUNCHER DOUBLE CASE_FILE
+#
+# A case file holds one directive a line:
+#   script: LINE     a line of the double's script (see webview2_double/double.cpp)
+#   expect: REGEX    a log line must match, after the line the previous expect matched
+#   absent: REGEX    no log line may match
+#   dpi: N           the prefix's display scaling, in dots per inch (96 is 100 %)
+#   screen: WxH      the run gets an X server of its own of this size
+#   centred: yes     the last reported window sits in the middle of its work area
+#   exit: N          the launcher's exit code (0 unless given)
+#   args: ARGUMENTS  the launcher's command line (none unless given)
+set -euo pipefail
+template=$1 launcher=$2 double=$3 case_file=$4
+
+if [ -n "${FH_CASE_IN_SCREEN:-}" ]; then :; else
+  screen=$(sed -n 's/^screen: //p' "$case_file")
+  if [ -n "$screen" ]; then
+    exec env FH_CASE_IN_SCREEN=1 xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$@"
+  fi
+fi
+
+[ -f "$template/prefix/system.reg" ] || { echo "run-case: no template prefix at $template" >&2; exit 1; }
+run=$(mktemp -d "${TMPDIR:-/tmp}/fh-case-XXXXXX")
+cp -a "$template/prefix" "$run/prefix"
+mkdir "$run/home"
+export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+stop() {
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$run"
+}
+trap stop EXIT
+/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+dpi=$(sed -n 's/^dpi: //p' "$case_file")
+if [ -n "$dpi" ]; then
+  /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$dpi" /f >/dev/null 2>&1
+fi
+sed -n 's/^script: //p' "$case_file" >"$run/script"
+: >"$run/log"
+status=0
+FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") \
+FERNHAULERS_DOUBLE_LOG=$(windows_path "$run/log") \
+FERNHAULERS_DOUBLE_SCRIPT=$(windows_path "$run/script") \
+  timeout 120 /usr/lib/wine/wine64 "$launcher" $(sed -n 's/^args: //p' "$case_file") \
+  >"$run/out" 2>"$run/err" || status=$?
+
+failed=0
+complain() {
+  echo "run-case: $(basename "$case_file"): $*" >&2
+  failed=1
+}
+want=$(sed -n 's/^exit: //p' "$case_file")
+[ "$status" = "${want:-0}" ] || complain "exit code $status, expected ${want:-0}"
+
+# Expectations in order: each search starts after the line the previous one matched.
+from=1
+while IFS= read -r pattern; do
+  found=$(tail -n "+$from" "$run/log" | grep -n -E -m1 -- "$pattern" | cut -d: -f1 || true)
+  if [ -z "$found" ]; then
+    complain "no log line (after line $((from - 1))) matches: $pattern"
+  else
+    from=$((from + found))
+  fi
+done < <(sed -n 's/^expect: //p' "$case_file")
+while IFS= read -r pattern; do
+  if grep -q -E -- "$pattern" "$run/log"; then complain "a log line matches: $pattern"; fi
+done < <(sed -n 's/^absent: //p' "$case_file")
+
+if grep -q '^centred: yes' "$case_file"; then
+  x='' y='' w='' h='' wx='' wy='' ww='' wh=''
+  read -r x y w h wx wy ww wh < <(grep '^window ' "$run/log" | tail -1 |
+    sed -E 's/^window (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+) client [0-9]+ [0-9]+ work (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+).*/\1 \2 \3 \4 \5 \6 \7 \8/') || true
+  if [ -z "$wh" ]; then
+    complain "no window was reported"
+  elif [ "$x" != $((wx + (ww - w) / 2)) ] || [ "$y" != $((wy + (wh - h) / 2)) ]; then
+    complain "window at $x,$y size ${w}x$h is not centred in the work area $wx,$wy ${ww}x$wh"
+  fi
+fi
+
+if [ "$failed" != 0 ]; then
+  echo "--- double's log" >&2
+  cat "$run/log" >&2
+  echo "--- launcher's error output" >&2
+  cat "$run/err" >&2
+  exit 1
+fi
+echo "run-case: $(basename "$case_file" .case) passed"
