@@ -33,20 +33,22 @@ function(fh_wine_gtest name)
 endfunction()
 
 # The shared suites, by file: the others start the stand-in site in-process (Linux's
-# cpp-httplib and OpenSSL; so every updates suite) or drive Linux processes.
+# cpp-httplib and OpenSSL; so the rest of the updates suite) or drive Linux processes.
 set(windows_core_tests
   arguments_test.cpp settings_test.cpp sha256_test.cpp ui_log_test.cpp utf8_path_test.cpp)
 set(windows_crashes_tests names_test.cpp log_excerpt_test.cpp)
 set(windows_game_tests game_record_test.cpp)
+set(windows_updates_tests file_writer_test.cpp)
 # Cases about Linux facts (its folders and variables, Steam's registry.vdf, permission bits,
 # xdg-open, desktop entries, names that are not UTF-8); tests/windows/ has their Windows side.
 set(windows_core_filter "-UiLog.FallsBackToHomeAndUser:UiLog.OpenLogsCreatesTheFolder:\
 Settings.UnwritableFolderFailsWithSystemText:Autostart.*")
 set(windows_crashes_filter "-LogExcerpt.LinuxTakesHomeAndUserWhenTheWindowsNamesAreUnset")
+set(windows_updates_filter "-FileWriter.ALeftFileIsReplacedAndALinkIsNotFollowed")
 set(windows_game_filter "-GameRecord.AFolderNameThatIsNotUtf8IsShownWithReplacements:\
 GameRecord.FoundThroughSteam:GameRecord.KeysInOrderPathAsLinuxWritesItAndVersion")
 
-foreach(area core crashes game)
+foreach(area core crashes game updates)
   list(TRANSFORM windows_${area}_tests PREPEND ${area}/)
   add_executable(${area}_tests ${windows_${area}_tests})
   target_link_libraries(${area}_tests PRIVATE fernhaulers_test_support GTest::gtest_main)
