@@ -131,7 +131,7 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures) {
 
 void download_figure(const Bench& bench, std::vector<Figure>& figures) {
     std::string name = "verified download of " + size_name(bench.big_size) + " over HTTPS";
-    std::string goal = "≥ 0.85× the hash bound's speed";
+    std::string goal = "≥ 0.85× the bound's speed";
     auto folder = client_folder_in(bench);
     auto served = folder / big_name;
     auto list = read_list(bench.work / "one.list");
@@ -165,12 +165,20 @@ void download_figure(const Bench& bench, std::vector<Figure>& figures) {
     if (!series) {
         figures.push_back(failed_figure(name, goal, series.error()));
     } else {
+        // A verified download is bound by the slower of its two halves: hashing the bytes
+        // (where the processor has no SHA instructions) or moving them (where it has).
+        auto hash = median((*series)[1][0]);
         auto curl = median((*series)[2][0]);
+        bool hash_bound = hash >= curl;
         auto figure = speed_figure(name, 0.85, bench.big_size, median((*series)[0][0]),
-                                   median((*series)[1][0]));
+                                   hash_bound ? hash : curl);
         figure.goal = goal;
-        figure.note = "anchor: openssl dgst -sha256 of the same bytes; reference: curl -o " +
-                      rate_text(bench.big_size, curl);
+        figure.note = hash_bound ? "anchor: openssl dgst -sha256 of the same bytes (the bound); "
+                                   "curl -o " +
+                                       rate_text(bench.big_size, curl)
+                                 : "anchor: curl -o of the same file (the bound); openssl dgst "
+                                   "-sha256 " +
+                                       rate_text(bench.big_size, hash);
         figures.push_back(figure);
     }
     print(figures.back());
