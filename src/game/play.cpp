@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/files.h"
 #include "core/data_folder.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
