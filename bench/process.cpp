@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -69,11 +70,11 @@ Result<Spawned> spawn(const std::vector<std::string>& argv, const Environment& e
     int pipe_fds[2] = {-1, -1};
     if (mark) {
         if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return fail("cannot make a pipe");
-        full["FH_BENCH_MARK_FD"] = "3";
+        full.insert_or_assign("FH_BENCH_MARK_FD", std::string("3"));
     }
     std::vector<std::string> entries;
     for (const auto& [name, value] : full)
-        entries.push_back(name + "=" + value);
+        entries.push_back(fmt::format("{}={}", name, value));
     std::vector<char*> envp;
     for (auto& entry : entries)
         envp.push_back(entry.data());

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/fake_app.h"
@@ -104,8 +105,8 @@ TEST(Autostart, PathWithSpacesAndSpecialCharactersIsQuoted) {
     std::filesystem::copy_file(std::filesystem::path(FH_BINARY_DIR) / "tools/cli/fernhaulers-cli",
                                copy);
     // Single quotes are safe here: the folder name holds none.
-    auto command =
-        "'" + copy.string() + "' save_settings '{\"json\":\"{}\",\"autostart\":true}' >/dev/null";
+    auto command = fmt::format(
+        "'{}' save_settings '{{\"json\":\"{{}}\",\"autostart\":true}}' >/dev/null", copy.string());
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto entry = test::Sandbox::read(autostart_entry(sandbox));
     auto expected = "\nExec=\"" + sandbox.root().string() +

@@ -2,6 +2,8 @@
 // value found, written back in Steam's own form, must read the same.
 #include "platform/steam_registry.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <string>
 #include <variant>
@@ -57,8 +59,8 @@ std::string written(const Lookup& lookup, const RegistryValue& value) {
     path.insert(path.end(), lookup.key.begin(), lookup.key.end());
     std::string file;
     for (const auto& piece : path)
-        file += in_quotes(piece) + "\n{\n";
-    file += "\t" + in_quotes(lookup.name) + "\t\t" + in_quotes(text) + "\n";
+        file += fmt::format("{}\n{{\n", in_quotes(piece));
+    file += fmt::format("\t{}\t\t{}\n", in_quotes(lookup.name), in_quotes(text));
     for (std::size_t i = 0; i < path.size(); ++i)
         file += "}\n";
     return file;

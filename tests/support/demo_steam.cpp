@@ -1,5 +1,7 @@
 #include "support/demo_steam.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ PeVersion release_game_version() {
 }
 
 std::string in_quotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return fmt::format("\"{}\"", text);
 }
 
 }  // namespace

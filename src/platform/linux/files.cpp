@@ -80,7 +80,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                                FileAccess access) {
     std::string temporary =
-        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+        (path.parent_path() / fmt::format(".{}.XXXXXX", path.filename().string())).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return os_failure();
     auto abandon = [&](int code) {
