@@ -9,28 +9,11 @@
 set -euo pipefail
 template=$1
 shift
-[ -f "$template/prefix/system.reg" ] || { echo "wine-run: no template prefix at $template" >&2; exit 1; }
-run=$(mktemp -d "${TMPDIR:-/tmp}/fh-wine-XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
-mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all FH_WINE=/usr/lib/wine/wine64 \
-  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+. "$(dirname "$0")/wine-prefix.sh"
+wine_prefix_begin "$template" wine
+export FH_WINE=/usr/lib/wine/wine64
 unset DISPLAY WAYLAND_DISPLAY
-stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-  # A Wine process left blocked on a pipe outlives its server and would keep the caller's
-  # output open: every process still running in this run's prefix ends too.
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    grep -qzx "WINEPREFIX=$run/prefix" "$environ" 2>/dev/null || continue
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = $$ ] || kill -9 "$pid" 2>/dev/null || true
-  done
-  rm -rf "$run"
-}
-trap stop EXIT
+trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
 status=0
 case $1 in

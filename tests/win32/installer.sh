@@ -6,19 +6,10 @@
 # usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION
 set -euo pipefail
 template=$1 installer=$2 launcher=$3 version=$4
-[ -f "$template/prefix/system.reg" ] || { echo "installer: no template prefix at $template" >&2; exit 1; }
-run=$(mktemp -d "${TMPDIR:-/tmp}/fh-installer-XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
-mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+. "$(dirname "$0")/../support/wine-prefix.sh"
+wine_prefix_begin "$template" installer
 unset DISPLAY WAYLAND_DISPLAY
-stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$run"
-}
-trap stop EXIT
+trap wine_prefix_end EXIT
 # A server of the prefix's own that outlives each program by a moment, started apart from
 # the pipes of this script.
 serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }

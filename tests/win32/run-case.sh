@@ -24,18 +24,9 @@ if [ -n "${FH_CASE_IN_SCREEN:-}" ]; then :; else
   fi
 fi
 
-[ -f "$template/prefix/system.reg" ] || { echo "run-case: no template prefix at $template" >&2; exit 1; }
-run=$(mktemp -d "${TMPDIR:-/tmp}/fh-case-XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
-mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$run"
-}
-trap stop EXIT
+. "$(dirname "$0")/../support/wine-prefix.sh"
+wine_prefix_begin "$template" case
+trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

@@ -11,19 +11,13 @@
 set -euo pipefail
 template=$1 site=$2 state=$3 installer=$4 next_installer=$5 next_launcher=$6 double=$7
 timeout_exe=$8
-[ -f "$template/prefix/system.reg" ] || { echo "self-update: no template prefix" >&2; exit 1; }
 [ -x "$site" ] || { echo "self-update: no stand-in site at $site (build the dev preset)" >&2; exit 1; }
-run=$(mktemp -d "${TMPDIR:-/tmp}/fh-self-update-XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
-mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+. "$(dirname "$0")/../support/wine-prefix.sh"
+wine_prefix_begin "$template" self-update
 site_pid=
 stop() {
   [ -n "$site_pid" ] && { kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null; }
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$run"
+  wine_prefix_end
 }
 trap stop EXIT
 serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }

@@ -9,18 +9,9 @@ template=$1 launcher=$2
 if [ -z "${FH_BOX_IN_SCREEN:-}" ]; then
   exec env FH_BOX_IN_SCREEN=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-[ -f "$template/prefix/system.reg" ] || { echo "box: no template prefix at $template" >&2; exit 1; }
-run=$(mktemp -d "${TMPDIR:-/tmp}/fh-box-XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
-mkdir "$run/home"
-export WINEPREFIX="$run/prefix" HOME="$run/home" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$run"
-}
-trap stop EXIT
+. "$(dirname "$0")/../support/wine-prefix.sh"
+wine_prefix_begin "$template" box
+trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
 
 # Started the way a desktop entry starts it: through start, which hands a GUI program no
