@@ -2,6 +2,8 @@
 // everywhere.
 #include "core/files.h"
 
+#include <fmt/format.h>
+
 #include "core/text.h"
 
 namespace fh {
@@ -15,10 +17,18 @@ std::string path_utf8(const std::filesystem::path& path) {
     return utf8_lossy(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
+std::unexpected<ReadFailure> unreadable(std::string text) {
+    return std::unexpected(ReadFailure{false, std::move(text)});
+}
+
+std::unexpected<ReadFailure> too_large(std::size_t max_bytes) {
+    return std::unexpected(
+        ReadFailure{true, fmt::format("The file holds more than {} bytes.", max_bytes)});
+}
+
 ReadResult<std::string> read_text_file(const std::filesystem::path& path, ReadOptions options) {
     auto text = read_file(path, options);
-    if (text && !is_valid_utf8(*text))
-        return std::unexpected(ReadFailure{false, "Not UTF-8 text."});
+    if (text && !is_valid_utf8(*text)) return unreadable("Not UTF-8 text.");
     return text;
 }
 

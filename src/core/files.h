@@ -41,6 +41,11 @@ using ReadResult = std::expected<T, ReadFailure>;
 
 inline constexpr const char* not_regular_text = "Not a regular file.";
 
+// The two ways `read_file` fails, the same for every system's reader: a file that could not be
+// read (the system's description of why), or one holding more than `max_bytes`.
+std::unexpected<ReadFailure> unreadable(std::string text);
+std::unexpected<ReadFailure> too_large(std::size_t max_bytes);
+
 // A whole file's bytes. Only a regular file is read, and opening never waits: a FIFO, a
 // device or a folder fails with `not_regular_text`, and what is checked is what was opened.
 ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options = {});

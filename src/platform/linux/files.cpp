@@ -40,19 +40,12 @@ mode_t process_umask() {
 }  // namespace
 
 ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options) {
-    auto unreadable = [](std::string text) {
-        return std::unexpected(ReadFailure{false, std::move(text)});
-    };
-    auto too_large = [&] {
-        return std::unexpected(ReadFailure{
-            true, fmt::format("The file holds more than {} bytes.", options.max_bytes)});
-    };
     auto opened = platform::open_for_reading(path, options.links);
     if (!opened) return unreadable(opened.error());
     int fd = opened->fd;
     if (static_cast<std::uint64_t>(opened->size) > options.max_bytes) {
         ::close(fd);
-        return too_large();
+        return too_large(options.max_bytes);
     }
     // The size is only where to start: files of /proc say 0, and a file may grow meanwhile.
     std::string bytes;
@@ -69,7 +62,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
         if (n == 0) break;
         if (static_cast<std::size_t>(n) > options.max_bytes - bytes.size()) {
             ::close(fd);
-            return too_large();
+            return too_large(options.max_bytes);
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

@@ -39,16 +39,9 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
 }  // namespace
 
 ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions options) {
-    auto unreadable = [](std::string text) {
-        return std::unexpected(ReadFailure{false, std::move(text)});
-    };
-    auto too_large = [&] {
-        return std::unexpected(ReadFailure{
-            true, fmt::format("The file holds more than {} bytes.", options.max_bytes)});
-    };
     auto opened = platform::open_for_reading(path, options.links);
     if (!opened) return unreadable(opened.error());
-    if (opened->size > options.max_bytes) return too_large();
+    if (opened->size > options.max_bytes) return too_large(options.max_bytes);
     // The size is only where to start: a file may grow meanwhile.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(opened->size));
@@ -58,7 +51,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
         if (!::ReadFile(opened->file.get(), buffer, sizeof buffer, &n, nullptr))
             return unreadable(platform::system_error_text(static_cast<int>(::GetLastError())));
         if (n == 0) return bytes;
-        if (n > options.max_bytes - bytes.size()) return too_large();
+        if (n > options.max_bytes - bytes.size()) return too_large(options.max_bytes);
         bytes.append(buffer, n);
     }
 }
