@@ -106,7 +106,10 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       headline = <StatusTag tone="destructive">{t("Something went wrong")}</StatusTag>;
       detail = (
         <>
-          <span className="selectable">{t(launch.message)}</span>{" "}
+          {/* The line is cut with an ellipsis; the whole text shows on hover. */}
+          <span className="selectable" data-tip={t(launch.message)}>
+            {t(launch.message)}
+          </span>{" "}
           <button type="button" className="text-link" onClick={onOpenLogs}>
             {t("Open logs")}
           </button>
