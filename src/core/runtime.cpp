@@ -17,7 +17,6 @@ struct Runtime::State {
     std::condition_variable wake;
     std::deque<std::function<void()>> queue;
     std::size_t idle = 0;
-    bool stopping = false;
 };
 
 namespace {
@@ -26,10 +25,9 @@ void work(std::shared_ptr<Runtime::State> state) {
     std::unique_lock lock(state->mutex);
     for (;;) {
         while (state->queue.empty()) {
-            if (state->stopping) return;
             ++state->idle;
-            bool woke = state->wake.wait_for(
-                lock, idle_retirement, [&] { return !state->queue.empty() || state->stopping; });
+            bool woke =
+                state->wake.wait_for(lock, idle_retirement, [&] { return !state->queue.empty(); });
             --state->idle;
             if (!woke) return;
         }
@@ -46,11 +44,10 @@ void work(std::shared_ptr<Runtime::State> state) {
 
 Runtime::Runtime() : state_(std::make_shared<State>()) {}
 
-Runtime::~Runtime() {
-    std::lock_guard lock(state_->mutex);
-    state_->stopping = true;
-    state_->wake.notify_all();
-}
+// Idle threads are not woken to end. The launcher's runtime goes away as the process exits, and
+// a thread ending then frees OpenSSL's per-thread state while OpenSSL's own exit clean-up runs
+// (a double free, about once in 300 exits). They retire when idle, or end with the process.
+Runtime::~Runtime() = default;
 
 void Runtime::spawn(std::function<void()> task) {
     std::lock_guard lock(state_->mutex);
