@@ -39,6 +39,7 @@ export default defineConfig(({ mode }) => {
     plugins: [react(), contentSecurityPolicy(siteOrigin)],
     define: { __BUILD_SETTINGS__: JSON.stringify(settings) },
     build: { target: "es2022", assetsInlineLimit: 0 },
-    test: { environment: "jsdom", include: ["src/**/*.test.{ts,tsx}"] },
+    // Tests run on fake timers; the limit only ends one that hangs, on however slow a machine.
+    test: { environment: "jsdom", include: ["src/**/*.test.{ts,tsx}"], testTimeout: 60_000 },
   };
 });

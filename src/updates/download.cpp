@@ -45,7 +45,7 @@ class Receiver {
             return false;
         }
         writer_.emplace(std::move(*writer));
-        last_progress_ = Clock::now();
+        last_progress_ = run_.clock();
         return true;
     }
 
@@ -63,7 +63,7 @@ class Receiver {
         }
         count_ += piece.size();
         run_.done += piece.size();
-        auto now = Clock::now();
+        auto now = run_.clock();
         if (now - last_progress_ > progress_interval) {
             last_progress_ = now;
             send_progress(run_.app, run_.done, run_.total,

@@ -23,10 +23,14 @@ inline constexpr const char* busy_text =
     "Another update is downloading the same file: wait for it to finish.";
 
 // One apply_update call: its start, and the bytes all its downloads receive and will receive.
+// `clock` times the progress events (tests give one of their own).
 struct UpdateRun {
-    explicit UpdateRun(AppHandle& handle) : app(handle) {}
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    explicit UpdateRun(AppHandle& handle, Clock time = std::chrono::steady_clock::now)
+        : app(handle), clock(std::move(time)), start(clock()) {}
     AppHandle& app;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Clock clock;
+    std::chrono::steady_clock::time_point start;
     std::uint64_t total = 0;
     std::uint64_t done = 0;
 };

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
+#include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 
@@ -115,9 +115,7 @@ TEST(UiLog, OpenLogsCreatesTheFolder) {
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_TRUE(answer->is_null());
     EXPECT_TRUE(std::filesystem::is_directory(sandbox.data() / "logs"));
-    for (int i = 0; i < 100 && !std::filesystem::exists(bin / "xdg-open.seen"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_TRUE(test::eventually([&] { return std::filesystem::exists(bin / "xdg-open.seen"); }));
     EXPECT_EQ(test::Sandbox::read(bin / "xdg-open.seen"), (sandbox.data() / "logs").string());
 
     sandbox.set_env("PATH", (sandbox.root() / "nothing").string());

@@ -68,10 +68,32 @@ nlohmann::json Flow::shown() {
     return session_.run(shown_script).at("ok");
 }
 
+// The condition is watched in the page itself, on every change of its document, and the
+// first state that meets it is kept there: a phase that lasts only a moment is seen however
+// long each look from here takes.
 nlohmann::json Flow::reach(const std::string& phase, const std::string& condition,
                            std::chrono::milliseconds limit) {
     const std::string script = fmt::format(
-        "(() => {{ const s = {}; return {{ s, ok: Boolean({}) }}; }})()", shown_script, condition);
+        R"js((() => {{
+  const shown = () => {};
+  const seen = (window.__fhReached ??= {{}});
+  const key = {};
+  if (!(key in seen)) {{
+    seen[key] = null;
+    const observer = new MutationObserver(() => check());
+    const check = () => {{
+      const s = shown();
+      if (seen[key] === null && ({})) {{
+        seen[key] = s;
+        observer.disconnect();
+      }}
+    }};
+    observer.observe(document, {{ subtree: true, childList: true, characterData: true, attributes: true }});
+    check();
+  }}
+  return seen[key] === null ? {{ s: shown(), ok: false }} : {{ s: seen[key], ok: true }};
+}})())js",
+        shown_script, nlohmann::json(std::to_string(count_ + 1) + " " + phase).dump(), condition);
     auto end = std::chrono::steady_clock::now() + limit;
     nlohmann::json last;
     for (;;) {

@@ -4,10 +4,13 @@
 #include "e2e/flow.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -34,7 +37,8 @@ class FlowTest : public LauncherTest {
     FlowTest()
         : steam_(copy_game_stand_in(sandbox.root() / "steam/steam"), {}),
           game_(write_demo_steam(sandbox.home(), steam_.pid())) {
-        sandbox.set_env("FH_STAND_IN_GAME_SECONDS", "3");
+        // The stand-in game runs until the test ends it (end_game).
+        sandbox.set_env("FH_STAND_IN_GAME_SECONDS", "3600");
         sandbox.set_env("FH_STAND_IN_CRASH", "1");
     }
 
@@ -63,7 +67,35 @@ class FlowTest : public LauncherTest {
         return Flow(session, folder, [this](const std::string& phase, const std::string& shown) {
             phases_.push_back(phase);
             std::printf("  %s: %s\n", phase.c_str(), shown.c_str());
+            if (reached_) reached_(phase);
         });
+    }
+
+    // The site's own manifest answer with its signature, as the launcher gets it.
+    site::Reply real_manifest() {
+        auto client = web::Client::make(build_config());
+        if (!client) throw std::runtime_error(client.error());
+        auto real = client->send({.url = client->site_url(manifest_path)});
+        if (!real) throw std::runtime_error(real.error().text);
+        const auto* signature = real->head.first("X-FH-Signature");
+        if (!signature) throw std::runtime_error("the site's manifest has no signature");
+        site::Reply reply = site::Reply::json(nlohmann::json::parse(real->body));
+        reply.body = real->body;
+        reply.headers.emplace_back("X-FH-Signature", *signature);
+        return reply;
+    }
+
+    // Ends the stand-in game the starter started, through the pid in its session file: it
+    // then leaves its crash evidence, as a crashed game does.
+    void end_game() {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(sandbox.data() / "logs/crashes")) {
+            if (!entry.path().filename().string().starts_with("session-")) continue;
+            auto pid = nlohmann::json::parse(Sandbox::read(entry.path())).at("pid").get<pid_t>();
+            ASSERT_EQ(::kill(pid, SIGTERM), 0) << "the stand-in game " << pid;
+            return;
+        }
+        ADD_FAILURE() << "no session file of the stand-in game";
     }
 
     std::vector<std::string> installed() const {
@@ -90,10 +122,22 @@ class FlowTest : public LauncherTest {
     std::filesystem::path game_;
     std::unique_ptr<site::Site> site_;
     std::vector<std::string> phases_;
+    // Called with each phase the page reached, after its screenshot.
+    std::function<void(const std::string&)> reached_;
 };
 
+// Each phase lasts until the test has seen it where the test controls its length: the
+// manifest is held back until "checking" was seen and the game runs until "game running" was.
 TEST_F(FlowTest, EveryPhaseFromCheckToTheReportOnTheSite) {
     auto& site = start_site();
+    auto checked = std::make_shared<std::atomic<bool>>(false);
+    site::Reply manifest = real_manifest();
+    manifest.hold = [checked] { return checked->load(); };
+    site.script("GET", manifest_path, manifest, site::Repeat::sticky);
+    reached_ = [this, checked](const std::string& phase) {
+        if (phase == "checking") *checked = true;
+        if (phase == "game running") end_game();
+    };
     Session session(driver());
     auto steps = flow(session);
     steps.all();
@@ -173,17 +217,9 @@ TEST_F(FlowTest, NoSiteIsAnErrorUntilItComesBack) {
 TEST_F(FlowTest, AWrongManifestSignatureInstallsNothing) {
     auto& site = start_site();
     // The real manifest with its signature's first byte changed.
-    auto client = web::Client::make(build_config());
-    ASSERT_TRUE(client);
-    auto real = client->send({.url = client->site_url(manifest_path)});
-    ASSERT_TRUE(real);
-    const auto* signature = real->head.first("X-FH-Signature");
-    ASSERT_TRUE(signature);
-    std::string tampered = *signature;
+    site::Reply reply = real_manifest();
+    std::string& tampered = reply.headers.back().second;
     tampered[0] = tampered[0] == 'A' ? 'B' : 'A';
-    site::Reply reply = site::Reply::json(nlohmann::json::parse(real->body));
-    reply.body = real->body;
-    reply.headers.emplace_back("X-FH-Signature", tampered);
     site.script("GET", manifest_path, reply, site::Repeat::sticky);
 
     Session session(driver());

@@ -1,9 +1,9 @@
 #include "e2e/launcher.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
+
+#include "support/eventually.h"
 
 namespace fh::test {
 
@@ -25,14 +25,13 @@ WebDriver& LauncherTest::driver() {
 
 std::vector<std::string> LauncherTest::opened(std::size_t count) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 250; ++i) {
+    eventually([&] {
         lines.clear();
         std::ifstream in(sandbox.root() / "opened.txt");
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
-        if (lines.size() >= count) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return lines.size() >= count;
+    });
     return lines;
 }
 

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/eventually.h"
+
 extern char** environ;
 
 namespace fh::test {
@@ -84,11 +86,11 @@ WebDriver::WebDriver() {
     if (rc != 0) throw std::runtime_error("cannot start WebKitWebDriver");
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
     client_->set_read_timeout(60, 0);
-    for (int i = 0; i < 200; ++i) {
-        if (auto answer = client_->Get("/status"); answer && answer->status == 200) return;
-        std::this_thread::sleep_for(25ms);
-    }
-    throw std::runtime_error("WebKitWebDriver did not answer");
+    bool answered = eventually([&] {
+        auto answer = client_->Get("/status");
+        return answer && answer->status == 200;
+    });
+    if (!answered) throw std::runtime_error("WebKitWebDriver did not answer");
 }
 
 WebDriver::~WebDriver() {

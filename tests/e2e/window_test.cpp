@@ -2,11 +2,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "e2e/launcher.h"
+#include "support/eventually.h"
 
 namespace fh::test {
 namespace {
@@ -150,9 +149,8 @@ TEST_F(Window, ClosingTheWindowEndsTheLauncher) {
         session.run("(setTimeout(() => window.__FERNHAULERS__.window.close(), 100), null)");
     } catch (const std::exception&) {
     }
-    for (int i = 0; i < 750 && !driver().launched().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(driver().launched().empty()) << "the launcher still runs after its window closed";
+    EXPECT_TRUE(eventually([&] { return driver().launched().empty(); }))
+        << "the launcher still runs after its window closed";
 }
 
 TEST_F(Window, PicksAFolderInADialogTitledByThePage) {
@@ -166,10 +164,10 @@ TEST_F(Window, PicksAFolderInADialogTitledByThePage) {
         "(window.__FERNHAULERS__.pickFolder({ directory: true, title: 'Euro Truck Simulator 2' })"
         ".then((path) => { window.picked = { path }; }), null)");
     std::string dialog;
-    for (int i = 0; i < 100 && dialog.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    eventually([&] {
         dialog = output_of("xdotool search --name '^Euro Truck Simulator 2$' 2>/dev/null");
-    }
+        return !dialog.empty();
+    });
     ASSERT_FALSE(dialog.empty()) << "no dialog titled Euro Truck Simulator 2";
     // Type the folder into the chooser's location field and accept it.
     std::string window = dialog.substr(0, dialog.find('\n'));
@@ -177,10 +175,10 @@ TEST_F(Window, PicksAFolderInADialogTitledByThePage) {
     output_of("xdotool key ctrl+l sleep 0.3 type --delay 5 '" + folder.string() + "'");
     output_of("xdotool sleep 0.3 key Return");
     nlohmann::json picked;
-    for (int i = 0; i < 100 && picked.is_null(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    eventually([&] {
         picked = session.run("window.picked ?? null").at("ok");
-    }
+        return !picked.is_null();
+    });
     EXPECT_EQ(picked, (nlohmann::json{{"path", folder.string()}}));
 }
 

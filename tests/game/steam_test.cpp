@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/steam_fixture.h"
 #include "platform/processes.h"
+#include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "support/test_process.h"
@@ -227,9 +225,7 @@ TEST(ProcessAlive, EndedAndZombieProcessesAreNotAlive) {
     EXPECT_FALSE(platform::process_alive(0));
     // Killed but not yet reaped: a zombie has ended.
     ::kill(process.pid(), SIGKILL);
-    for (int i = 0; i < 200 && platform::process_alive(pid); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(platform::process_alive(pid));
+    EXPECT_TRUE(test::eventually([&] { return !platform::process_alive(pid); }));
     EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(pid)));
     process.stop();
     EXPECT_FALSE(platform::process_alive(pid));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/process_exit.h"
@@ -137,17 +138,27 @@ TEST(ProcessExit, WaitsForTheEndOfAnotherProcess) {
     ::waitpid(gone, nullptr, 0);
     EXPECT_FALSE(platform::wait_for_exit(static_cast<std::uint32_t>(gone)));
 
-    pid_t game = spawn_sleep("0.3");
+    // The game ends only when the test ends it, however slow the machine is.
+    pid_t game = spawn_sleep("1000");
+    std::atomic<bool> ended{false};
     std::atomic<bool> reaped{false};
+    std::atomic<bool> waited{false};
+    std::thread watcher([&] {
+        waited = platform::wait_for_exit(static_cast<std::uint32_t>(game));
+        // Only an end the test caused counts: the wait must not return while the game runs.
+        EXPECT_TRUE(ended.load());
+    });
     // The reaper stands in for the game's own parent; the wait must not depend on being it.
     std::thread reaper([&] {
         ::waitpid(game, nullptr, 0);
         reaped = true;
     });
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(platform::wait_for_exit(static_cast<std::uint32_t>(game)));
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, 250ms);
+    std::this_thread::sleep_for(200ms);
+    ended = true;
+    ::kill(game, SIGTERM);
+    watcher.join();
     reaper.join();
+    EXPECT_TRUE(waited);
     EXPECT_TRUE(reaped);
 }
 

@@ -14,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/fh-cli-flow-XXXXXX")
 site_pid=$!
 trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null; rm -rf "$work"' EXIT
 url=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   url=$(sed -n 's/^fernhaulers-site listening on //p' "$work/site.out")
   [ -n "$url" ] && break
   sleep 0.1

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
-#include <thread>
 
 #include "client_release.h"
 #include "core/sha256.h"
 #include "platform/file_stream.h"
+#include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -186,25 +187,23 @@ TEST(ClientPackage, AnEndlessFileStopsPastItsSize) {
 // second is told that the first is downloading, and what the first puts in place is the file
 // it verified, at once.
 TEST(ClientPackage, TwoRunsAtOnce) {
-    using namespace std::chrono_literals;
     PackageCase c;
     const std::string bytes(200000, 'b');
-    site::Reply slow;
-    slow.trickle = 1500ms;
-    auto big = c.release.serve("packages/big.dat", bytes, slow);
+    // The first run's body waits until the second run has answered.
+    std::atomic<bool> second_answered{false};
+    site::Reply held;
+    held.hold = [&] { return second_answered.load(); };
+    auto big = c.release.serve("packages/big.dat", bytes, held);
     c.release.publish(test::TestRelease::manifest({big}, "3"));
     auto first = std::async(std::launch::async, [&] { return c.apply(); });
-    for (int i = 0; i < 500 && !c.exists("packages/big.part"); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(c.exists("packages/big.part"));
+    ASSERT_TRUE(test::eventually([&] { return c.exists("packages/big.part"); }));
 
     test::FakeApp other;
-    auto second = std::async(std::launch::async, [&] {
-        return test::call(other, "apply_update", {}, c.release.config());
-    });
+    auto second = test::call(other, "apply_update", {}, c.release.config());
+    second_answered = true;
+    EXPECT_EQ(second, Answer(std::unexpected(std::string(busy_text))));
     EXPECT_EQ(first.get(), Answer(false));
     EXPECT_TRUE(c.read("packages/big.dat") == bytes);
-    EXPECT_EQ(second.get(), Answer(std::unexpected(std::string(busy_text))));
     EXPECT_TRUE(c.read("packages/big.dat") == bytes);
     EXPECT_FALSE(c.exists("packages/big.part"));
     EXPECT_EQ(c.status(), Answer(status_json("3", false, false, 0)));

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "support/fake_app.h"
 #include "support/sandbox.h"
@@ -191,22 +195,39 @@ TEST(DownloadVerified, TemporaryFileThatCannotBeMade) {
     EXPECT_FALSE(std::filesystem::exists(c.destination));
 }
 
-// Pieces 150 ms and 400 ms after the head: only the second is more than 200 ms after the
-// file's last progress moment.
+// Pieces 150 ms and 400 ms after the head, on the run's own clock: only the second is more
+// than 200 ms after the file's last progress moment. The second piece is sent only once the
+// first has been taken, so the two never arrive as one.
 TEST(DownloadVerified, ProgressAtMostEvery200Milliseconds) {
     test::Sandbox sandbox;
+    std::mutex mutex;
+    std::condition_variable ticked;
+    int ticks = 0;
+    // The run's start, the file's open, then one moment per piece taken.
+    const std::vector<std::chrono::milliseconds> moments = {0ms, 0ms, 150ms, 400ms};
+    const auto origin = std::chrono::steady_clock::now();
+    auto clock = [&] {
+        std::lock_guard lock(mutex);
+        auto moment = moments[std::min<std::size_t>(static_cast<std::size_t>(ticks++), 3)];
+        ticked.notify_all();
+        return origin + moment;
+    };
     httplib::Server server;
-    server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(6, "application/octet-stream",
-                                      [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          std::this_thread::sleep_for(offset == 0 ? 150ms : 250ms);
-                                          return sink.write(offset == 0 ? "abc" : "def", 3);
-                                      });
+    server.Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            6, "application/octet-stream",
+            [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    std::unique_lock lock(mutex);
+                    ticked.wait_for(lock, 60s, [&] { return ticks >= 3; });
+                }
+                return sink.write(offset == 0 ? "abc" : "def", 3);
+            });
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     test::FakeApp app;
-    UpdateRun run(app);
+    UpdateRun run(app, clock);
     run.total = 106;
     run.done = 100;
     auto destination = sandbox.root() / "slow.bin";
@@ -221,14 +242,13 @@ TEST(DownloadVerified, ProgressAtMostEvery200Milliseconds) {
     server.stop();
     serving.join();
     ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(ticks, 4);
     auto events = app.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "update-progress");
     EXPECT_EQ(events[0].payload["done"], 106);
     EXPECT_EQ(events[0].payload["total"], 106);
-    auto rate = events[0].payload["bytesPerSecond"].get<std::uint64_t>();
-    EXPECT_GT(rate, 50u);  // 106 bytes over a little more than 0.4 seconds
-    EXPECT_LT(rate, 300u);
+    EXPECT_EQ(events[0].payload["bytesPerSecond"], 265);  // 106 bytes over 0.4 seconds
 }
 
 }  // namespace

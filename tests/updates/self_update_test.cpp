@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <sstream>
-#include <thread>
 
 #include "client_release.h"
 #include "platform/handover.h"
+#include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -59,9 +59,7 @@ std::filesystem::path script(const std::filesystem::path& path, const std::strin
 }
 
 bool wait_for_file(const std::filesystem::path& path) {
-    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
-        std::this_thread::sleep_for(10ms);
-    return std::filesystem::exists(path);
+    return test::eventually([&] { return std::filesystem::exists(path); });
 }
 
 // The shell must take both paths as they are, whatever a user name puts into them.

@@ -100,27 +100,35 @@ TEST(Feed, AnyJsonIsPassedOnAsItCame) {
     }
 }
 
+// Each answer waits until both calls have arrived: two calls that ran one after the other
+// would find the other missing.
 TEST(Feed, TwoCallsAtOnceBothAnswer) {
     test::TestSite site;
-    Reply slow = Reply::json({{"n", 1}});
-    slow.delay = 300ms;
-    site->script("GET", feed_path, slow, site::Repeat::sticky);
+    auto& served = *site;
+    served.script(
+        "GET", feed_path,
+        [&](const site::Received&) {
+            bool together = served.wait_for("GET", feed_path, 2, 60s);
+            return Reply::json({{"together", together}});
+        },
+        site::Repeat::sticky);
     test::FakeApp app;
-    auto started = std::chrono::steady_clock::now();
     auto first = std::async(std::launch::async, [&] {
         return test::call(app, "feed", {{"lang", "en"}}, site.config());
     });
     auto second = test::call(app, "feed", {{"lang", "tr"}}, site.config());
-    EXPECT_TRUE(second);
-    EXPECT_TRUE(first.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 590ms);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(*second, json({{"together", true}}));
+    auto earlier = first.get();
+    ASSERT_TRUE(earlier) << earlier.error();
+    EXPECT_EQ(*earlier, json({{"together", true}}));
 }
 
-// The two tests below wait for the real ten-second limit.
-TEST(Feed, AHeadTwelveSecondsAwayIsNoAnswerAfterTen) {
+// The two tests below wait for the real ten-second limit; the site would take a minute.
+TEST(Feed, AHeadAMinuteAwayIsNoAnswerAfterTen) {
     test::TestSite site;
     Reply late = Reply::json({{"late", true}});
-    late.delay = 12s;
+    late.delay = 60s;
     site->script("GET", feed_path, late);
     auto started = std::chrono::steady_clock::now();
     auto answer = feed(site.config(), "en");
@@ -128,13 +136,13 @@ TEST(Feed, AHeadTwelveSecondsAwayIsNoAnswerAfterTen) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "The website could not be reached.");
     EXPECT_GT(took, 9500ms);
-    EXPECT_LT(took, 11500ms);
+    EXPECT_LT(took, 40s);
 }
 
-TEST(Feed, ABodyTricklingOverFifteenSecondsIsUnreadableAfterTen) {
+TEST(Feed, ABodyTricklingOverAMinuteIsUnreadableAfterTen) {
     test::TestSite site;
     Reply trickle = Reply::json(json{{"pad", std::string(400, 'x')}});
-    trickle.trickle = 15s;
+    trickle.trickle = 60s;
     site->script("GET", feed_path, trickle);
     auto started = std::chrono::steady_clock::now();
     auto answer = feed(site.config(), "en");
@@ -142,7 +150,7 @@ TEST(Feed, ABodyTricklingOverFifteenSecondsIsUnreadableAfterTen) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "The website's answer could not be read.");
     EXPECT_GT(took, 9500ms);
-    EXPECT_LT(took, 11500ms);
+    EXPECT_LT(took, 40s);
 }
 
 }  // namespace

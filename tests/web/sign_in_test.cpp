@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "account.h"
@@ -37,7 +38,7 @@ class KeyringSignIn : public test::KeyringTest {
     std::future<Result<json>> start(const Polling& polling = quick) {
         auto running = std::async(std::launch::async,
                                   [this, polling] { return sign_in(app, site.config(), polling); });
-        if (!app.wait_for_urls(1, 5s)) ADD_FAILURE() << "no connect page was opened";
+        if (!app.wait_for_urls(1, 60s)) ADD_FAILURE() << "no connect page was opened";
         return running;
     }
     std::string challenge() { return query_value(app.opened_urls().at(0), "challenge"); }
@@ -54,15 +55,21 @@ TEST_F(KeyringSignIn, ApprovalAfterRefusalsStoresTheTokenAndAnswersTheAccount) {
     site->script("POST", token_path, Reply::json({{"token", 5}}));
     Reply cut = Reply::json({{"status", std::string(500, 'p')}}, 202);
     cut.cut_after = 10;
-    site->script("POST", token_path, cut);
+    // The player presses Approve, for the challenge the browser got, while the fourth poll
+    // is answered: the fifth is the first that can collect, however fast the polls come.
+    std::atomic<bool> approved{false};
+    site->script("POST", token_path, [&](const site::Received&) {
+        approved = site->accounts().approve(challenge());
+        return cut;
+    });
     auto running = start();
 
     std::string url = app.opened_urls().at(0);
     EXPECT_TRUE(url.starts_with(site->url() + "/launcher/connect?challenge="));
     EXPECT_EQ(query_value(url, "device"), "DESKTOP-AB129");
-    ASSERT_TRUE(site->accounts().approve(challenge()));
 
     auto answer = running.get();
+    EXPECT_TRUE(approved);
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ((*answer)["company"]["tag"], "AFL");
     auto token = platform::read_token();
@@ -102,11 +109,16 @@ TEST_F(KeyringSignIn, NobodyApprovingAnswersNullAfterTheLastAttempt) {
 
 TEST_F(KeyringSignIn, ARefusedAccountForgetsTheFreshToken) {
     site->script("GET", "/api/v1/launcher/me", Reply::json({{"error", "unauthorized"}}, 401));
+    // Approved while the first poll is answered, so the second collects a token.
+    site->script("POST", token_path, [&](const site::Received&) {
+        site->accounts().approve(challenge());
+        return Reply::json({{"status", "pending"}}, 202);
+    });
     auto running = start();
-    site->accounts().approve(challenge());
     auto answer = running.get();
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_TRUE(answer->is_null());
+    EXPECT_EQ(site->requests("GET", "/api/v1/launcher/me").size(), 1u);
     EXPECT_FALSE(platform::read_token());
 }
 

@@ -46,7 +46,7 @@ settle
 "$site" --state "$state" --port 47800 --launcher-version 0.1.15 --installer "$next_installer" \
   >"$run/site.out" 2>&1 &
 site_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   grep -q '^fernhaulers-site listening on ' "$run/site.out" && break
   sleep 0.1
 done
@@ -66,7 +66,7 @@ FERNHAULERS_START_NOTE=$(windows_path "$run/note") \
 [ "$status" = 0 ] || complain "the launcher's exit code was $status, not 0"
 
 # The hand-over waits two seconds, runs the installer, then starts the launcher.
-for _ in $(seq 120); do
+for _ in $(seq 360); do
   [ "$(grep -c '^started ' "$run/note" 2>/dev/null)" -ge 2 ] && break
   sleep 0.5
 done

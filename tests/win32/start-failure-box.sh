@@ -27,7 +27,7 @@ box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fernhaulers$' 2>/d
 # No window manager here: focus the box directly and press its default button.
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 1 60); do
+for _ in $(seq 1 240); do
   [ -s "$status_file" ] && break
   sleep 0.5
 done

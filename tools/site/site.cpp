@@ -150,7 +150,7 @@ struct Site::State {
         }
         std::size_t size = reply.body.size();
         std::size_t limit = reply.cut_after ? std::min(*reply.cut_after, size) : size;
-        if (reply.trickle.count() == 0 && limit == size) {
+        if (reply.trickle.count() == 0 && limit == size && !reply.hold) {
             response.set_content(reply.body, reply.content_type);
             return;
         }
@@ -162,8 +162,13 @@ struct Site::State {
         auto body = std::make_shared<const std::string>(reply.body);
         response.set_content_provider(
             size, reply.content_type,
-            [this, body, limit, piece, step](std::size_t offset, std::size_t,
-                                             httplib::DataSink& sink) {
+            [this, body, limit, piece, step, hold = reply.hold](std::size_t offset, std::size_t,
+                                                                httplib::DataSink& sink) {
+                if (offset == 0 && hold) {
+                    while (!hold()) {
+                        if (!pause(std::chrono::milliseconds(10))) return false;
+                    }
+                }
                 if (offset >= limit) return false;  // the scripted cut
                 if (step.count() > 0 && !pause(step)) return false;
                 std::size_t length = std::min(std::max<std::size_t>(piece, 1), limit - offset);

@@ -30,7 +30,7 @@
 // In a test (tests/support/test_site.h starts one on a free port with a fresh CA):
 //     test::TestSite site;
 //     Reply slow = Reply::json({{"ok", true}});
-//     slow.delay = 12s;                                   // or .trickle, .cut_after, .endless
+//     slow.delay = 12s;                            // or .trickle, .cut_after, .endless, .hold
 //     site->script("GET", "/api/v1/launcher/feed", slow);  // one-shot; Repeat::sticky stays
 //     … run the code under test with site.config() …
 //     site->requests("GET", "/api/v1/launcher/feed");     // what arrived: headers, body, …
@@ -79,6 +79,9 @@ struct Reply {
     std::optional<std::size_t> cut_after;  // close the connection after this many body bytes
     // Send the body over and over without a length, until the caller leaves or the site stops.
     bool endless = false;
+    // After the head, the body waits until this answers true (or the site stops): a test
+    // holds a transfer open for exactly as long as it needs.
+    std::function<bool()> hold;
 
     static Reply json(const nlohmann::json& value, int status = 200);
     static Reply text(int status, std::string body,

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { hostScript, openPage, shot, useBrowser } from "./views.mjs";
+import { advance, hostScript, openPage, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const dialog = (page) => page.getByRole("dialog");
@@ -17,7 +17,7 @@ describe("crash dialog", () => {
       assert.equal(await page.evaluate(() => !!document.activeElement?.closest("[role=dialog]")), true);
     }
     await card.getByRole("button", { name: "Don’t send" }).click();
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await card.count(), 0);
     await page.close();
   });
@@ -43,9 +43,9 @@ describe("crash dialog", () => {
     await card.getByRole("button", { name: "Send report" }).click();
     await card.getByText("Thank you!").waitFor();
     await shot(page, "crash-thanks");
-    await page.clock.runFor(2_500);
+    await advance(page, 2_500);
     assert.equal(await card.count(), 1);
-    await page.clock.runFor(200);
+    await advance(page, 200);
     assert.equal(await card.count(), 0);
     const calls = await page.evaluate(() => window.__hostCalls.filter(([name]) => name === "answer_crash"));
     assert.deepEqual(calls.map(([, args]) => args.sendReports), [true]);

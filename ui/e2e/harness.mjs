@@ -1,7 +1,6 @@
 // Serves the built page from 127.0.0.1 and drives Debian's chromium through playwright-core.
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import { delimiter, extname, join, normalize } from "node:path";
 import { chromium } from "playwright-core";
 
@@ -49,16 +48,14 @@ function findChromium() {
   throw new Error("chromium is not on PATH");
 }
 
-// A fresh, empty profile per run; no network beyond the page's own server.
+// One browser per test file; every page gets a context of its own (its own storage,
+// permissions and clock), so nothing one test does reaches the next.
 export async function startBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), "fh-chromium-"));
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
+  const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: !asRoot,
-    viewport: { width: 1180, height: 720 },
-    locale: "en-GB",
     args: [
       "--headless",
       "--disable-gpu",
@@ -71,12 +68,56 @@ export async function startBrowser() {
   });
   mkdirSync(artifacts, { recursive: true });
   return {
-    context,
-    close: async () => {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
+    // With `clock`, the page's time stands still from its first script on and moves only by
+    // `advance`; without it the page runs on real time. `permissions` are granted for `origin`.
+    async newPage({ clock = false, permissions = [], origin } = {}) {
+      const context = await browser.newContext({ viewport: { width: 1180, height: 720 }, locale: "en-GB" });
+      if (permissions.length) await context.grantPermissions(permissions, { origin });
+      if (clock) {
+        // Set before the context has a page, so every document starts from this moment,
+        // paused, and no page can have run past it.
+        const start = Date.now();
+        await context.clock.install({ time: start });
+        await context.clock.pauseAt(start);
+      }
+      // The context stays until the browser closes: a closed page leaves it empty and cheap.
+      return context.newPage();
     },
+    close: () => browser.close(),
   };
 }
 
 export const shot = (page, name) => page.screenshot({ path: join(artifacts, `${name}.png`) });
+
+// Waits until the page has drawn what its last events set off: with its clock stopped, the
+// page's own work runs out, and the DOM stays the same for a few turns of its task queue.
+export function settled(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        let quiet = 0;
+        const observer = new MutationObserver(() => {
+          quiet = 0;
+        });
+        observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          quiet += 1;
+          if (quiet < 3) {
+            channel.port2.postMessage(null);
+            return;
+          }
+          observer.disconnect();
+          channel.port1.close();
+          resolve();
+        };
+        channel.port2.postMessage(null);
+      }),
+  );
+}
+
+// Moves a stopped page clock on by `ms` (timers fire in order) and waits for the page to settle.
+export async function advance(page, ms) {
+  await page.clock.runFor(ms);
+  await settled(page);
+}

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, shot, useBrowser } from "./views.mjs";
+import { advance, openPage, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 
@@ -37,17 +37,17 @@ describe("keyboard", () => {
       assert.equal(await page.locator("[data-view]").getAttribute("data-view"), view === "VTC" ? "companies" : view.toLowerCase());
       await tabTo(page, "main-button", 80);
     }
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     // Update, then sign in, then Play, all from the focused main button.
     await page.keyboard.press("Enter");
-    await page.clock.runFor(6_000);
+    await advance(page, 6_000);
     assert.equal(await page.locator(".main-button").textContent(), "Sign in");
     await page.keyboard.press("Enter");
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await page.locator(".main-button").textContent(), "Play");
     await shot(page, "keyboard-play");
     await page.keyboard.press("Enter");
-    await page.clock.runFor(100);
+    await advance(page, 100);
     assert.equal(await page.locator(".main-button").getAttribute("data-phase"), "launching");
     await page.close();
   });

@@ -1,19 +1,19 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { hostScript, openPage, shot, useBrowser } from "./views.mjs";
+import { advance, hostScript, openPage, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 
 describe("news", () => {
   it("copies the featured post's link and says so for 1.6 seconds", async () => {
-    await browser.browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.site.url });
-    const { page } = await openPage(browser, { query: "#news" });
+    const permissions = ["clipboard-read", "clipboard-write"];
+    const { page } = await openPage(browser, { query: "#news", permissions });
     await page.getByRole("button", { name: "Copy link" }).click();
     await page.getByRole("button", { name: "Copied" }).waitFor();
     assert.match(await page.evaluate(() => navigator.clipboard.readText()), /\/changelog$/);
-    await page.clock.runFor(1_500);
+    await advance(page, 1_500);
     assert.equal(await page.getByRole("button", { name: "Copied" }).count(), 1);
-    await page.clock.runFor(200);
+    await advance(page, 200);
     await page.getByRole("button", { name: "Copy link" }).waitFor();
     await page.close();
   });

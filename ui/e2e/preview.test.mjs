@@ -2,7 +2,7 @@
 // bridge object injected the way the launcher injects its own.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { serveDist, shot, startBrowser } from "./harness.mjs";
+import { advance, serveDist, settled, shot, startBrowser } from "./harness.mjs";
 
 let site;
 let browser;
@@ -17,9 +17,9 @@ after(async () => {
   await site?.close();
 });
 
+// With `clock`, the page's time moves only when the test advances it.
 async function openPreview({ settings, clock = true, query = "" } = {}) {
-  const page = await browser.context.newPage();
-  if (clock) await page.clock.install();
+  const page = await browser.newPage({ clock });
   await page.addInitScript((stored) => {
     if (stored) localStorage.setItem("fh.settings", stored);
     else localStorage.removeItem("fh.settings");
@@ -41,10 +41,10 @@ describe("preview page", () => {
     assert.deepEqual(await page.locator(".rail-views .rail-button span").allTextContents(), [
       "Home", "Servers", "Events", "News", "VTC", "Settings",
     ]);
-    await page.clock.runFor(400);
+    await advance(page, 400);
     await page.getByText("Connected to 127.0.0.1").waitFor();
     assert.match(await page.locator(".picker-button").textContent(), /Europe #1.*0\/3,500/);
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await phase(page), "update");
     await shot(page, "frame-dark-en");
     await page.close();
@@ -56,9 +56,9 @@ describe("preview page", () => {
     assert.equal(await page.evaluate(() => document.documentElement.lang), "tr");
     assert.equal(await page.locator(".rail-views .rail-button span").first().textContent(), "Ana sayfa");
     assert.equal(await page.locator(".status-headline").textContent(), "Kontrol ediliyor…");
-    await page.clock.runFor(400);
+    await advance(page, 400);
     await page.getByText("127.0.0.1’a bağlı").waitFor();
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await page.locator(".status-headline").textContent(), "Güncelleme var");
     assert.equal(await mainButton(page).textContent(), "Güncelle");
     assert.match(await page.locator(".status-detail").textContent(), /^v0\.1\.1 · 38,4 MB$/);
@@ -69,39 +69,40 @@ describe("preview page", () => {
   it("plays through update, download, ready, sign-in and launch", async () => {
     const page = await openPreview();
     const seen = [];
-    await page.clock.runFor(1_300);
+    await advance(page, 1_300);
     assert.equal(await phase(page), "update");
     await mainButton(page).click();
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     seen.push(await phase(page));
     const progress = page.getByRole("progressbar");
     const value = Number(await progress.getAttribute("aria-valuenow"));
     assert.ok(value > 0 && value < 100, `progress ${value}`);
     assert.match(await page.locator(".status-detail").textContent(), /MB \/ 38\.4 MB · \d+(\.\d)? MB\/s · \ds left/);
     await shot(page, "preview-downloading");
-    await page.clock.runFor(3_100);
+    await advance(page, 3_100);
     seen.push(await phase(page));
-    await page.clock.runFor(900);
+    await advance(page, 900);
     seen.push(await phase(page));
     // Signed out: the ready bar asks for the account first.
     assert.equal(await mainButton(page).textContent(), "Sign in");
     await mainButton(page).click();
-    await page.clock.runFor(100);
+    await advance(page, 100);
     assert.equal(await page.locator(".rail-foot .rail-button").last().textContent(), "…");
-    await page.clock.runFor(900);
+    await advance(page, 900);
     assert.equal(await mainButton(page).textContent(), "Play");
     assert.equal(await page.locator(".account-chip-name").textContent(), "Preview Driver");
     await shot(page, "preview-ready");
     await mainButton(page).click();
+    await settled(page);
     const steps = [];
     for (let i = 0; i < 3; i++) {
       steps.push(await page.locator(".status-headline").textContent());
-      await page.clock.runFor(1_100);
+      await advance(page, 1_100);
     }
     seen.push(await phase(page));
     assert.equal(await mainButton(page).textContent(), "Fernhaulers is running");
     await shot(page, "preview-running");
-    await page.clock.runFor(6_000);
+    await advance(page, 6_000);
     seen.push(await phase(page));
     assert.deepEqual(seen, ["downloading", "verifying", "ready", "running", "ready"]);
     assert.deepEqual(steps, ["Starting the game", "Loading Fernhaulers", "Connecting to the server"]);
@@ -126,7 +127,7 @@ describe("preview page", () => {
 
   it("opens the server picker above the button and closes it with Escape", async () => {
     const page = await openPreview();
-    await page.clock.runFor(400);
+    await advance(page, 400);
     await page.locator(".picker-button").click();
     const list = page.getByRole("listbox");
     await list.waitFor();
@@ -145,7 +146,7 @@ describe("preview page", () => {
   });
 
   it("follows the system theme live and honours reduced motion", async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.emulateMedia({ colorScheme: "light", reducedMotion: "reduce" });
     await page.addInitScript(() => localStorage.setItem("fh.settings", JSON.stringify({ theme: "system" })));
     await page.goto(site.url);
@@ -229,7 +230,7 @@ describe("hosted page", () => {
   ];
 
   it("asks the feed and the game with the stored language and folder from the first request on", async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     const stored = JSON.stringify({ language: "tr", gamePath: "/mnt/ets2" });
     await page.addInitScript(injectHost, hostScript({ answers: { load_settings: stored } }));
     await page.goto(site.url);
@@ -242,7 +243,7 @@ describe("hosted page", () => {
   });
 
   it("logs a refused address through the launcher's UI log", async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.addInitScript(injectHost, hostScript({}));
     await page.goto(site.url);
     await page.locator('.main-button[data-phase="ready"]').waitFor();
@@ -254,7 +255,7 @@ describe("hosted page", () => {
   });
 
   it("keeps a chosen game folder through later saves", async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     const missing = { game: { id: "ets2", found: false, path: null, version: null } };
     await page.addInitScript(injectHost, hostScript({ answers: missing, pickedFolder: "/mnt/picked" }));
     await page.goto(site.url);
@@ -272,7 +273,7 @@ describe("hosted page", () => {
   });
 
   it("offers Play without action while the play server is down", async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     const script = hostScript({});
     script.answers.feed.servers[0].online = false;
     await page.addInitScript(injectHost, script);
@@ -284,7 +285,7 @@ describe("hosted page", () => {
     assert.equal(await page.locator(".status-detail").textContent(), "Choose a server");
     // The button says it is disabled; a forced press still must not start anything.
     await mainButton(page).click({ force: true });
-    await page.waitForTimeout(100);
+    await settled(page);
     assert.equal(await page.evaluate(() => window.__hostCalls.filter(([c]) => c === "play").length), 0);
     assert.equal(await phase(page), "ready");
     await page.close();
@@ -292,7 +293,7 @@ describe("hosted page", () => {
 
   for (const [expected, scenario, label, headline] of scenarios) {
     it(`reaches ${expected}`, async () => {
-      const page = await browser.context.newPage();
+      const page = await browser.newPage();
       await page.addInitScript(injectHost, hostScript(scenario));
       await page.goto(site.url);
       await page.locator(`.main-button[data-phase="${expected}"]`).waitFor();

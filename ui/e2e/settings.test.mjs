@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, texts, shot, useBrowser } from "./views.mjs";
+import { advance, openPage, texts, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const sectionNames = (page) => texts(page.locator(".settings-entry > span:first-child"));
@@ -10,7 +10,7 @@ describe("settings", () => {
   it("opens on Account from the title bar, even after another section", async () => {
     const { page } = await openPage(browser);
     await page.locator(".rail-foot").getByRole("button", { name: "Sign in" }).click();
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     await page.locator(".rail-button", { hasText: "Settings" }).click();
     await page.locator(".settings-entry", { hasText: "Game" }).click();
     assert.equal(await current(page), "Game");
@@ -35,7 +35,7 @@ describe("settings", () => {
     assert.equal((await options.inputValue()).length, 200);
     await page.evaluate(() => sessionStorage.setItem("fh.keep", "1"));
     await page.reload();
-    await page.clock.runFor(400);
+    await advance(page, 400);
     await page.locator(".rail-button", { hasText: "Settings" }).click();
     await page.locator(".settings-entry", { hasText: "Game" }).click();
     assert.equal(await page.getByRole("textbox", { name: "Launch options" }).inputValue(), "x".repeat(200));
@@ -43,8 +43,8 @@ describe("settings", () => {
   });
 
   it("switches the language at once and copies the diagnostics", async () => {
-    await browser.browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.site.url });
-    const { page } = await openPage(browser, { query: "#settings" });
+    const permissions = ["clipboard-read", "clipboard-write"];
+    const { page } = await openPage(browser, { query: "#settings", permissions });
     await page.locator(".settings-entry", { hasText: "Launcher" }).click();
     await page.getByRole("radio", { name: "Türkçe" }).click();
     assert.deepEqual((await sectionNames(page)).slice(0, 2), ["Hesap", "Oyun"]);
@@ -58,7 +58,7 @@ describe("settings", () => {
     await page.getByRole("button", { name: "Copy for a ticket" }).click();
     await page.getByRole("button", { name: "Copied" }).waitFor();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), block);
-    await page.clock.runFor(1_700);
+    await advance(page, 1_700);
     await page.getByRole("button", { name: "Copy for a ticket" }).waitFor();
     await page.close();
   });
@@ -67,10 +67,10 @@ describe("settings", () => {
     const { page } = await openPage(browser, { query: "#settings" });
     await page.locator(".settings-entry", { hasText: "Game" }).click();
     const verify = page.getByRole("button", { name: "Verify now" });
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await verify.isDisabled(), false);
     await page.locator(".main-button").click();
-    await page.clock.runFor(300);
+    await advance(page, 300);
     assert.equal(await verify.isDisabled(), true);
     assert.equal(await page.locator(".settings-facts .status-text").first().textContent(), "Updating");
     await page.close();

@@ -2,7 +2,9 @@
 // mode or against a scripted host, and the four language and theme looks.
 import { after, before } from "node:test";
 import { join } from "node:path";
-import { artifacts, serveDist, startBrowser } from "./harness.mjs";
+import { advance, artifacts, serveDist, startBrowser } from "./harness.mjs";
+
+export { advance };
 
 export const looks = [
   { language: "en", theme: "dark" },
@@ -24,13 +26,13 @@ export function useBrowser() {
   return handle;
 }
 
-// Opens the page with the given stored settings and a controlled clock; page errors fail
-// the test that reads them through `errors`.
-export async function openPage(handle, { settings = {}, query = "", host = null } = {}) {
-  const page = await handle.browser.context.newPage();
+// Opens the page with the given stored settings and a clock that stands still until a test
+// moves it; page errors fail the test that reads them through `errors`. `permissions` are
+// granted to the page's origin.
+export async function openPage(handle, { settings = {}, query = "", host = null, permissions = [] } = {}) {
+  const page = await handle.browser.newPage({ clock: true, permissions, origin: handle.site.url });
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.clock.install();
   await page.addInitScript(
     ([stored, script]) => {
       if (!sessionStorage.getItem("fh.keep")) localStorage.setItem("fh.settings", stored);
@@ -56,10 +58,8 @@ export async function openPage(handle, { settings = {}, query = "", host = null 
   );
   await page.goto(handle.site.url + query);
   await page.locator(".frame").waitFor();
-  // From here on time moves only when a test says so; the sample lists arrive after a few
-  // hundred milliseconds.
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 200);
-  await page.clock.runFor(200);
+  // The sample lists arrive after a few hundred milliseconds.
+  await advance(page, 400);
   return { page, errors };
 }
 

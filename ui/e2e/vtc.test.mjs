@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { hostScript, openPage, shot, useBrowser } from "./views.mjs";
+import { advance, hostScript, openPage, shot, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const account = (company) => ({ id: 7, name: "Ada Lovelace", handle: "ada", avatar: null,
@@ -12,7 +12,7 @@ describe("vtc", () => {
     const signIn = page.locator(".vtc-actions").getByRole("button", { name: "Sign in" });
     await signIn.click();
     assert.equal(await page.locator(".vtc-actions").getByRole("button", { name: "Signing in…" }).isDisabled(), true);
-    await page.clock.runFor(1_000);
+    await advance(page, 1_000);
     assert.equal(await page.locator(".vtc-actions button").count(), 2);
     await page.close();
   });
