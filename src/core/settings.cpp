@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include <fmt/format.h>
+
 #include "core/data_folder.h"
 #include "core/files.h"
 #include "platform/platform.h"
@@ -19,6 +21,9 @@ std::optional<std::string> load_settings() {
 }
 
 Result<void> save_settings(const std::string& json, bool autostart) {
+    // Text the next start could not read back must not replace settings it can.
+    if (json.size() > settings_max_bytes)
+        return fail(fmt::format(settings_too_large_text, settings_max_bytes));
     auto folder = data_folder();
     if (!folder) return fail(no_data_folder);
     if (auto made = create_folders(*folder); !made) return made;

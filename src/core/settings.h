@@ -15,6 +15,11 @@ inline constexpr std::size_t settings_max_bytes = 1 << 20;
 // file is larger than `settings_max_bytes`, or not a regular file).
 std::optional<std::string> load_settings();
 
+// What `save_settings` fails with for a text larger than `settings_max_bytes` ({} the cap);
+// the old file is then kept.
+inline constexpr const char* settings_too_large_text =
+    "The settings are larger than {} bytes and were not saved.";
+
 // Stores the settings text whole and makes autostart match `autostart`.
 Result<void> save_settings(const std::string& json, bool autostart);
 

@@ -53,6 +53,24 @@ TEST(Settings, InvalidUtf8GivesNullAndNextSaveReplacesIt) {
     EXPECT_EQ(*test::call(app, "load_settings"), json("{}"));
 }
 
+TEST(Settings, TextLargerThanLoadTakesIsRefusedAndOldFileKept) {
+    test::Sandbox sandbox;
+    test::FakeApp app;
+    ASSERT_TRUE(test::call(app, "save_settings",
+                           {{"json", "{\"language\":\"tr\"}"}, {"autostart", false}}));
+    // The most load_settings takes is stored; one byte more could not be read back.
+    std::string largest(settings_max_bytes, ' ');
+    ASSERT_TRUE(test::call(app, "save_settings", {{"json", largest}, {"autostart", false}}));
+    EXPECT_EQ(*test::call(app, "load_settings"), json(largest));
+    ASSERT_TRUE(test::call(app, "save_settings",
+                           {{"json", "{\"language\":\"tr\"}"}, {"autostart", false}}));
+    auto refused =
+        test::call(app, "save_settings", {{"json", largest + "x"}, {"autostart", false}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The settings are larger than 1048576 bytes and were not saved.");
+    EXPECT_EQ(*test::call(app, "load_settings"), json("{\"language\":\"tr\"}"));
+}
+
 TEST(Settings, NoDataFolder) {
     test::Sandbox sandbox;
     // Every system's name for the folder.
