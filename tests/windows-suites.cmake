@@ -42,6 +42,7 @@ set(windows_updates_tests file_writer_test.cpp)
 # Cases about Linux facts (its folders and variables, Steam's registry.vdf, permission bits,
 # xdg-open, desktop entries, names that are not UTF-8); tests/windows/ has their Windows side.
 set(windows_core_filter "-UiLog.FallsBackToHomeAndUser:UiLog.OpenLogsCreatesTheFolder:\
+UiLog.ALinkInTheLogsPlaceIsNotFollowed:\
 Settings.UnwritableFolderFailsWithSystemText:Autostart.*")
 set(windows_crashes_filter "-LogExcerpt.LinuxTakesHomeAndUserWhenTheWindowsNamesAreUnset")
 set(windows_updates_filter "-FileWriter.ALeftFileIsReplacedAndALinkIsNotFollowed")

@@ -64,7 +64,9 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 
 // Appends the bytes in one write to a file opened for appending (created when missing), so
 // entries of two processes never interleave. Like reading, opening never waits and only a
-// regular file is written (else `not_regular_text`). Fails with the system error text.
+// regular file is written (else `not_regular_text`); a name that is a link (on Windows any
+// reparse point) is refused as crash evidence is, so nothing is written where it points and
+// a dangling one makes no file there. Fails with the system error text.
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates a folder and its missing parents; fails with the system error text.

@@ -41,6 +41,10 @@ std::string ui_log_text(const std::string& message) {
     std::string text(utf8_prefix(message, max_characters));
     mask(text, platform::user_profile(), "%USERPROFILE%");
     mask(text, platform::user_name(), "%USERNAME%");
+    // One call is one line: line breaks in the message are written as the escapes "\r" and
+    // "\n", so a message cannot add entries of its own.
+    replace_all(text, "\r", "\\r");
+    replace_all(text, "\n", "\\n");
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -32,12 +33,56 @@ TEST(UiLog, EntryFormat) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
         text, m,
-        std::regex(R"(\[(\d+)\] launcher 0\.1\.14 TypeError: x\n    at f \(a\.js:1\)\n)"
+        std::regex(R"(\[(\d+)\] launcher 0\.1\.14 TypeError: x\\n    at f \(a\.js:1\)\n)"
                    R"(\[\d+\] launcher 0\.1\.14 second\n)")))
         << text;
     auto stamp = std::stoll(m[1]);
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, now());
+}
+
+// One call is one line: a message cannot forge entries of its own.
+TEST(UiLog, LineBreaksInTheMessageAreWrittenAsEscapes) {
+    struct Case {
+        std::string message, written;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\\nb"},
+        {"a\r\n[1] launcher 0.1.14 forged", "a\\r\\n[1] launcher 0.1.14 forged"},
+        {"\n\n", "\\n\\n"},
+        {"tab\tand \\n typed", "tab\tand \\n typed"},
+    };
+    for (const auto& c : cases) {
+        test::Sandbox sandbox;
+        test::FakeApp app;
+        EXPECT_EQ(ui_log_text(c.message), c.written);
+        ASSERT_TRUE(test::call(app, "log_ui_error", {{"message", c.message}}));
+        auto text = test::Sandbox::read(log_file(sandbox));
+        EXPECT_TRUE(text.ends_with(" launcher 0.1.14 " + c.written + "\n")) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    }
+}
+
+// The log is opened as crash evidence is: a link in its place is not written through, and a
+// dangling one makes no file where it points.
+TEST(UiLog, ALinkInTheLogsPlaceIsNotFollowed) {
+    for (bool dangling : {false, true}) {
+        test::Sandbox sandbox;
+        test::FakeApp app;
+        auto elsewhere = sandbox.root() / "elsewhere.txt";
+        if (!dangling) test::Sandbox::write(elsewhere, "mine\n");
+        std::filesystem::create_directories(log_file(sandbox).parent_path());
+        std::filesystem::create_symlink(elsewhere, log_file(sandbox));
+        auto logged = test::call(app, "log_ui_error", {{"message", "x"}});
+        EXPECT_FALSE(logged) << dangling;
+        if (dangling) {
+            EXPECT_FALSE(std::filesystem::exists(elsewhere));
+        } else {
+            EXPECT_EQ(test::Sandbox::read(elsewhere), "mine\n");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(log_file(sandbox)));
+    }
 }
 
 TEST(UiLog, CutsToCharactersNotBytes) {

@@ -105,7 +105,8 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes) {
     // As with reading: opening a FIFO must not wait for a reader, and only a file is written.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+    int fd = ::open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
                     0666);
     if (fd < 0) return os_failure();
     struct stat info {};

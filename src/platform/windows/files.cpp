@@ -96,13 +96,19 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 }
 
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes) {
-    // Appending only: every write lands at the end, whoever else appends meanwhile.
-    FileHandle file(::CreateFileW(platform::win32_path(path).c_str(), FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Appending only: every write lands at the end, whoever else appends meanwhile. A link is
+    // opened itself, not where it points, and then refused.
+    FileHandle file(
+        ::CreateFileW(platform::win32_path(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return os_failure();
     // As with reading, only a file on disk is written: not a device such as CON or NUL.
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(not_regular_text);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) return os_failure();
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return fail(not_regular_text);
     if (bytes.size() > MAXDWORD) return os_failure(ERROR_INVALID_PARAMETER);
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
