@@ -69,6 +69,10 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 // a dangling one makes no file there. Fails with the system error text.
 Result<void> append_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether the name itself is a link: a symbolic link, on Windows also a junction or any other
+// reparse point. A missing name, or one that cannot be looked at, is none.
+bool is_link(const std::filesystem::path& path);
+
 // Creates a folder and its missing parents; fails with the system error text.
 Result<void> create_folders(const std::filesystem::path& folder);
 

@@ -51,8 +51,11 @@ std::set<std::string> named_paths(const Manifest& manifest) {
     return named;
 }
 
-// Deletes the files directly in "packages" that the release does not name.
+// Deletes the files directly in "packages" that the release does not name. A player who
+// moved the folder (or the client folder) elsewhere through a link keeps their own files
+// there: nothing is deleted through a link.
 void clean_packages(const std::filesystem::path& folder, const std::set<std::string>& named) {
+    if (is_link(folder) || is_link(folder / "packages")) return;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder / "packages", error);
     if (error) return;

@@ -228,6 +228,29 @@ TEST(ClientPackage, PackagesCleanUp) {
     EXPECT_EQ(c.read("elsewhere.dat"), "outside packages");
 }
 
+// Players move big folders to another drive through a link; the clean-up never deletes
+// through one, and the downloads still go where it points.
+TEST(ClientPackage, CleanUpLeavesALinkedFolderAlone) {
+    for (const char* linked : {"client", "client/packages"}) {
+        PackageCase c;
+        auto moved = c.sandbox.root() / "other drive";
+        test::Sandbox::write(moved / "document.txt", "the player's own");
+        std::filesystem::create_directories((c.sandbox.data() / linked).parent_path());
+        std::filesystem::create_symlink(moved, c.sandbox.data() / linked);
+        auto packages = std::string(linked) == "client" ? moved / "packages" : moved;
+        test::Sandbox::write(packages / "Old.DAT", "stale");
+        test::Sandbox::write(packages / "notes.txt", "not the release's");
+        auto base = c.release.serve("packages/base.dat", "base");
+        c.release.publish(test::TestRelease::manifest({base}, "7"));
+        EXPECT_EQ(c.apply(), Answer(false)) << linked;
+        EXPECT_EQ(test::Sandbox::read(packages / "base.dat"), "base") << linked;
+        EXPECT_EQ(test::Sandbox::read(packages / "Old.DAT"), "stale") << linked;
+        EXPECT_EQ(test::Sandbox::read(packages / "notes.txt"), "not the release's") << linked;
+        EXPECT_EQ(test::Sandbox::read(moved / "document.txt"), "the player's own") << linked;
+        EXPECT_TRUE(std::filesystem::is_symlink(c.sandbox.data() / linked)) << linked;
+    }
+}
+
 // A temporary name that is another file of the release is never written into.
 TEST(ClientPackage, CleanUpLeavesAnotherRunsDownload) {
     PackageCase c;

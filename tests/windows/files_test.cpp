@@ -155,6 +155,25 @@ TEST(FileStream, WriterHoldsItsFileUntilItIsPlaced) {
     EXPECT_TRUE(platform::FileWriter::create(part, true));
 }
 
+// The clean-up of the client package leaves a linked folder alone; what counts as a link.
+TEST(Files, IsLinkTellsReparsePointsOnly) {
+    ScratchFolder scratch;
+    auto folder = scratch.path() / utf8_path("paketler ğ");
+    ASSERT_TRUE(create_folders(folder));
+    ASSERT_TRUE(write_file_atomic(folder / "base.dat", "x"));
+    EXPECT_FALSE(is_link(folder));
+    EXPECT_FALSE(is_link(folder / "base.dat"));
+    EXPECT_FALSE(is_link(folder / "missing"));
+    auto link = scratch.path() / "linked";
+    ::CreateSymbolicLinkW(
+        link.c_str(), folder.c_str(),
+        SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    // Wine 8 answers success and makes nothing.
+    if (::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "this system made no symbolic link";
+    EXPECT_TRUE(is_link(link));
+}
+
 TEST(FileStream, ReaderReadsAtAnyPlace) {
     ScratchFolder scratch;
     auto file = scratch.path() / utf8_path("dökümü.dmp");

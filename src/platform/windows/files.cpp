@@ -117,6 +117,13 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     return {};
 }
 
+bool is_link(const std::filesystem::path& path) {
+    // The attributes of the name itself: GetFileAttributesW does not follow a reparse point.
+    DWORD attributes = ::GetFileAttributesW(platform::win32_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 Result<void> create_folders(const std::filesystem::path& folder) {
     DWORD attributes = ::GetFileAttributesW(platform::win32_path(folder).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
