@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,18 +10,23 @@
 
 namespace fh::platform {
 
+// How much of a child's output is kept: a starter's verdict is a line or two, and a child
+// printing hundreds of megabytes must not take as much memory.
+inline constexpr std::size_t child_output_head = 64 * 1024;
+
 struct ChildRun {
     int exit_code = 0;   // a child ended by a signal counts as 128 plus the signal's number
-    std::string output;  // everything it wrote to its standard output
+    std::string output;  // the first `child_output_head` bytes it wrote to its standard output
 };
 
 // Runs a program with an argument vector (no shell, no console window), in the launcher's own
 // working directory and environment. `input` goes to its standard input, which is then
 // closed; a child that stops reading loses the rest. Standard error is discarded. Standard
-// output is read while the child runs, so a child that writes a lot never stalls; once the
-// child has exited, what it left in the pipe is taken and the pipe is let go, so a process it
-// started that keeps the pipe open does not hold the run. Fails with the system's error text
-// when the child cannot be created or its end cannot be awaited.
+// output is read while the child runs, so a child that writes a lot never stalls; what comes
+// past its head is read and dropped. Once the child has exited, what it left in the pipe is
+// taken and the pipe is let go, so a process it started that keeps the pipe open does not
+// hold the run. Fails with the system's error text when the child cannot be created or its
+// end cannot be awaited.
 Result<ChildRun> run_child(const std::filesystem::path& program,
                            const std::vector<std::string>& args, std::string_view input);
 

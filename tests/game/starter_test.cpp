@@ -110,8 +110,24 @@ TEST(ChildProcess, LargeOutputAndUnreadInputDoNotStall) {
     auto run = platform::run_child(chatty, {}, std::string(4'000'000, 't'));
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->exit_code, 0);
-    EXPECT_EQ(run->output.size(), 10'000'000u + 4);
-    EXPECT_EQ(starter_verdict(run->output), "ok");
+    EXPECT_TRUE(run->output == std::string(platform::child_output_head, 'x')) << run->output.size();
+}
+
+// A starter (or Proton) printing far more than any verdict is read to its end, so it never
+// stalls or breaks its pipe, but only a head of its output is kept and judged.
+TEST(ChildProcess, OnlyAHeadOfTheOutputIsKept) {
+    test::Sandbox sandbox;
+    auto body = "echo starting\nyes 'loading the textures' | head -c 268435456\necho\necho ok\n";
+    auto chatty = script(sandbox, "Fernhaulers.exe", body);
+    auto run = platform::run_child(chatty, {}, "t\n");
+    ASSERT_TRUE(run) << run.error();
+    // Not ended by a broken pipe: everything was read.
+    EXPECT_EQ(run->exit_code, 0);
+    ASSERT_EQ(run->output.size(), platform::child_output_head);
+    EXPECT_TRUE(run->output.starts_with("starting\nloading the textures\n"));
+    auto judged = run_game_starter({chatty}, {}, "t");
+    ASSERT_FALSE(judged);
+    EXPECT_EQ(judged.error(), "The game could not be started.");
 }
 
 // The game a starter starts may keep the starter's output open, quietly or writing on.

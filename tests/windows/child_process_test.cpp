@@ -102,12 +102,13 @@ TEST(RunChild, ExitCodeAndALargeOutput) {
     auto run = platform::run_child(starter_in(scratch), {"exit:3"}, "");
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->exit_code, 3);
-    // More than any pipe holds: read while the child runs, so it never stalls.
+    // More than any pipe holds: read to its end while the child runs, so it never stalls, and
+    // only the head is kept.
     auto flood = platform::run_child(starter_in(scratch), {"flood:3000000"}, "x\n");
     ASSERT_TRUE(flood) << flood.error();
     EXPECT_EQ(flood->exit_code, 0);
-    EXPECT_EQ(flood->output.substr(0, 3000001), std::string(3000000, 'x') + "\n");
-    EXPECT_TRUE(flood->output.ends_with("stdin " + hex("x\n") + "\n"));
+    EXPECT_EQ(flood->output.size(), platform::child_output_head);
+    EXPECT_TRUE(flood->output == std::string(platform::child_output_head, 'x'));
 }
 
 TEST(RunChild, ProcessKeepingThePipeOpenDoesNotHoldTheRun) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/linux/child_run.h"
@@ -73,15 +74,16 @@ ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
 // The most a pipe can hold; what the child left behind when it ended fits in it.
 constexpr std::size_t pipe_limit = 1 << 20;
 
-// Reads what is there, up to `limit` bytes, without blocking; false once the pipe has ended
-// (or broke).
+// Reads what is there, up to `limit` bytes, without blocking, keeping only the output's head;
+// false once the pipe has ended (or broke).
 bool read_available(int fd, std::string& output, std::size_t limit = pipe_limit) {
     char buffer[65536];
     for (std::size_t taken = 0; taken < limit;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
-            output.append(buffer, static_cast<std::size_t>(n));
-            taken += static_cast<std::size_t>(n);
+            auto read = static_cast<std::size_t>(n);
+            output.append(buffer, std::min(read, child_output_head - output.size()));
+            taken += read;
         } else if (n == 0) {
             return false;
         } else if (errno == EINTR) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -91,7 +92,9 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
         for (;;) {
             DWORD n = 0;
             if (!::ReadFile(out.read.get(), buffer, sizeof buffer, &n, nullptr) || n == 0) return;
-            run.output.append(buffer, n);
+            // Read to the end, so the child never stalls, but only the head is kept.
+            run.output.append(buffer,
+                              std::min<std::size_t>(n, child_output_head - run.output.size()));
             if (child_gone && (late += n) >= late_output_limit) return;
         }
     });
