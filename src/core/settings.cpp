@@ -4,13 +4,39 @@
 
 #include "core/data_folder.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "platform/platform.h"
 
 namespace fh {
 
 namespace {
+
 constexpr const char* settings_file = "launcher.json";
+constexpr const char* launcher_program = "fernhaulers";
+constexpr const char* command_line_program = "fernhaulers-cli";
+
+bool regular_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
+
+// The program that starts with the session is the launcher. Saved from its command-line tool,
+// which would start with no command and end, that is the launcher beside the tool, else the
+// one installed.
+Result<std::filesystem::path> autostart_program() {
+    auto executable = platform::executable_path();
+    if (!executable) return fail(executable.error());
+    if (!equal_ignoring_ascii_case(path_utf8(executable->filename()),
+                                   platform::program_file_name(command_line_program)))
+        return std::move(*executable);
+    auto beside = executable->parent_path() / platform::program_file_name(launcher_program);
+    if (regular_file(beside)) return beside;
+    if (auto installed = platform::installed_launcher(); installed && regular_file(*installed))
+        return std::move(*installed);
+    return fail(fmt::format(launcher_not_found_text, path_utf8(beside)));
+}
+
+}  // namespace
 
 std::optional<std::string> load_settings() {
     auto folder = data_folder();
@@ -32,9 +58,9 @@ Result<void> save_settings(const std::string& json, bool autostart) {
         platform::clear_autostart();
         return {};
     }
-    auto executable = platform::executable_path();
-    if (!executable) return fail(executable.error());
-    return platform::set_autostart(*executable);
+    auto program = autostart_program();
+    if (!program) return fail(program.error());
+    return platform::set_autostart(*program);
 }
 
 }  // namespace fh

@@ -20,7 +20,14 @@ std::optional<std::string> load_settings();
 inline constexpr const char* settings_too_large_text =
     "The settings are larger than {} bytes and were not saved.";
 
-// Stores the settings text whole and makes autostart match `autostart`.
+// What `save_settings` from the command-line tool fails with when no launcher program is
+// beside it ({} its path there) or installed; the settings are saved by then.
+inline constexpr const char* launcher_not_found_text =
+    "The launcher was not found at {} or where it is installed, so it cannot start with the "
+    "session.";
+
+// Stores the settings text whole and makes autostart match `autostart`: the launcher starts
+// with the session, also when the command-line tool saved them.
 Result<void> save_settings(const std::string& json, bool autostart);
 
 }  // namespace fh

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -37,6 +38,13 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 
 // The full path of the running executable.
 Result<std::filesystem::path> executable_path();
+
+// The file name of the program called `name` on this system ("fernhaulers.exe" on Windows).
+std::string program_file_name(std::string_view name);
+
+// The launcher program where it is installed, when the system records that (on Windows the
+// folder its installer noted); on Linux it is installed beside its command-line tool.
+std::optional<std::filesystem::path> installed_launcher();
 
 // Makes the launcher start with the user's session (at `executable`), or stops that.
 Result<void> set_autostart(const std::filesystem::path& executable);

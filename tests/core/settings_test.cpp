@@ -114,7 +114,9 @@ TEST(Autostart, EntryFollowsEverySave) {
     EXPECT_FALSE(std::filesystem::exists(autostart_entry(sandbox)));
 }
 
-TEST(Autostart, PathWithSpacesAndSpecialCharactersIsQuoted) {
+// The command-line tool saving with autostart names the launcher beside it, never itself: at
+// log-in the tool would start with no command and end.
+TEST(Autostart, FromTheCommandLineToolNamesTheLauncherQuoted) {
     test::Sandbox sandbox;
     // The command-line tool, copied into a folder whose name needs quoting, saves once.
     auto folder = sandbox.root() / "Program Files $HOME \"x\" 100%";
@@ -123,12 +125,25 @@ TEST(Autostart, PathWithSpacesAndSpecialCharactersIsQuoted) {
     std::filesystem::copy_file(std::filesystem::path(FH_BINARY_DIR) / "tools/cli/fernhaulers-cli",
                                copy);
     // Single quotes are safe here: the folder name holds none.
-    auto command = fmt::format(
-        "'{}' save_settings '{{\"json\":\"{{}}\",\"autostart\":true}}' >/dev/null", copy.string());
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto answer = sandbox.root() / "answer";
+    auto save = [&] {
+        auto command =
+            fmt::format("'{}' save_settings '{{\"json\":\"{{}}\",\"autostart\":true}}' >'{}'",
+                        copy.string(), answer.string());
+        (void)std::system(command.c_str());
+        return test::Sandbox::read(answer);
+    };
+    // The answer is the failure's text as a JSON string.
+    auto not_found = fmt::format(launcher_not_found_text, (folder / "fernhaulers").string());
+    EXPECT_EQ(save(), "err " + json(not_found).dump() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(autostart_entry(sandbox)));
+    EXPECT_EQ(test::Sandbox::read(sandbox.data() / "launcher.json"), "{}");
+
+    test::Sandbox::write(folder / "fernhaulers", "the launcher");
+    EXPECT_EQ(save(), "ok null\n");
     auto entry = test::Sandbox::read(autostart_entry(sandbox));
     auto expected = "\nExec=\"" + sandbox.root().string() +
-                    "/Program Files \\\\$HOME \\\\\"x\\\\\" 100%%/fernhaulers-cli\"\n";
+                    "/Program Files \\\\$HOME \\\\\"x\\\\\" 100%%/fernhaulers\"\n";
     EXPECT_NE(entry.find(expected), std::string::npos) << entry;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/files.h"
+#include "platform/child_process.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
 #include "windows_support.h"
@@ -146,6 +147,60 @@ TEST(Autostart, RunValueHoldsTheQuotedPathAndGoesAway) {
     // Clearing again, with no value left, is quietly nothing.
     platform::clear_autostart();
     EXPECT_EQ(run_value(), std::nullopt);
+}
+
+// The command-line tool saving with autostart names the launcher, never itself: at log-in it
+// would start with no command and end. The launcher beside the tool comes first, then the one
+// the installer noted.
+TEST(Autostart, FromTheCommandLineToolTheRunValueNamesTheLauncher) {
+    windows_test::ScratchFolder scratch;
+    ScopedVariable data(L"LOCALAPPDATA", scratch.path().c_str());
+    auto tools = scratch.path() / utf8_path("Fern & Co tools");
+    auto installed = scratch.path() / utf8_path("Programs ğ");
+    ASSERT_TRUE(create_folders(tools));
+    ASSERT_TRUE(create_folders(installed));
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), tools / "fernhaulers-cli.exe");
+    const wchar_t* uninstall =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fernhaulers";
+    auto save = [&] {
+        auto run = platform::run_child(tools / "fernhaulers-cli.exe",
+                                       {"save_settings", R"({"json":"{}","autostart":true})"}, "");
+        EXPECT_TRUE(run) << run.error();
+        return run ? run->output : std::string();
+    };
+    auto quoted = [](const std::filesystem::path& program) {
+        return L"\"" + program.native() + L"\"" + L'\0';
+    };
+    platform::clear_autostart();
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, uninstall);
+
+    // Neither beside it nor installed: the save fails and no value names the tool.
+    auto alone = save();
+    EXPECT_TRUE(alone.starts_with("err \"The launcher was not found at ")) << alone;
+    EXPECT_EQ(run_value(), std::nullopt);
+
+    // Installed, as the installer notes it.
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), installed / "fernhaulers.exe");
+    platform::RegistryKey key;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, uninstall, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    const auto& folder = installed.native();
+    ASSERT_EQ(::RegSetValueExW(key.get(), L"InstallLocation", 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(folder.c_str()),
+                               static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(save(), "ok null\r\n");
+    EXPECT_EQ(run_value()->second, quoted(installed / "fernhaulers.exe"));
+
+    // Beside the tool it is taken first.
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), tools / "fernhaulers.exe");
+    EXPECT_EQ(save(), "ok null\r\n");
+    EXPECT_EQ(run_value()->second, quoted(tools / "fernhaulers.exe"));
+
+    platform::clear_autostart();
+    key = platform::RegistryKey();
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, uninstall);
 }
 
 TEST(OpenFolder, StartsTheFileBrowserWithTheQuotedFolder) {

@@ -117,6 +117,14 @@ Result<std::filesystem::path> executable_path() {
     return path;
 }
 
+std::string program_file_name(std::string_view name) {
+    return std::string(name);
+}
+
+std::optional<std::filesystem::path> installed_launcher() {
+    return std::nullopt;
+}
+
 Result<void> set_autostart(const std::filesystem::path& executable) {
     auto entry = autostart_entry();
     if (!entry) return fail(system_error_text(ENOENT));

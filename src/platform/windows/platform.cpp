@@ -121,6 +121,30 @@ Result<std::filesystem::path> executable_path() {
     }
 }
 
+std::string program_file_name(std::string_view name) {
+    return std::string(name) + ".exe";
+}
+
+std::optional<std::filesystem::path> installed_launcher() {
+    // Where the installer put the launcher, as it records it for its uninstaller.
+    constexpr const wchar_t* uninstall_key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fernhaulers";
+    std::wstring folder(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = static_cast<DWORD>(folder.size() * sizeof(wchar_t));
+        LSTATUS rc = ::RegGetValueW(HKEY_CURRENT_USER, uninstall_key, L"InstallLocation",
+                                    RRF_RT_REG_SZ, nullptr, folder.data(), &size);
+        if (rc == ERROR_MORE_DATA && folder.size() < 32768) {
+            folder.resize(folder.size() * 2);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS || size < 2 * sizeof(wchar_t)) return std::nullopt;
+        // The size counts the terminating NUL.
+        folder.resize(size / sizeof(wchar_t) - 1);
+        return std::filesystem::path(folder) / L"fernhaulers.exe";
+    }
+}
+
 Result<void> set_autostart(const std::filesystem::path& executable) {
     auto key = open_run_key();
     if (!key) return fail(key.error());
