@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/json.h"
+
 namespace fh::shell {
 
 namespace {
@@ -52,12 +54,6 @@ void pick_folder(BridgeWindow& window, const nlohmann::ordered_json& message, Re
     });
 }
 
-}  // namespace
-
-std::string json_text(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 void handle_call(const Context& context, BridgeWindow& window,
                  const nlohmann::ordered_json& message, Responder answer) {
     std::string kind = text_field(message, "kind");
@@ -78,6 +74,25 @@ void handle_call(const Context& context, BridgeWindow& window,
     } else {
         answer(fail(fmt::format("The launcher offers no operation {}.", json_text(kind))));
     }
+}
+
+}  // namespace
+
+std::string json_text(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void handle_message(const Context& context, BridgeWindow& window, std::string_view text,
+                    Responder answer) {
+    // The shared reader's depth rule: converting and copying a value recurses once a level,
+    // and the page's message is read whole before anything looks at it. Ordered, so an
+    // emitted payload reaches the listeners with its keys as the page wrote them.
+    auto message = parse_json<nlohmann::ordered_json>(text);
+    if (!message || !message->is_object()) {
+        answer(fail(not_a_call_text));
+        return;
+    }
+    handle_call(context, window, *message, std::move(answer));
 }
 
 }  // namespace fh::shell

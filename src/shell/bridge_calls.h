@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/commands.h"
 
@@ -23,10 +24,15 @@ class BridgeWindow {
                              std::function<void(std::optional<std::string>)> done) = 0;
 };
 
-// Runs one call of the page's bridge (bridge.js), given as the JSON object it sent, on the
-// window thread. `answer` gets exactly one answer: now, or later from another thread.
-void handle_call(const Context& context, BridgeWindow& window,
-                 const nlohmann::ordered_json& message, Responder answer);
+// What a message that cannot be read as a call is answered.
+inline constexpr const char* not_a_call_text = "The launcher takes calls as JSON objects.";
+
+// Runs one call of the page's bridge (bridge.js), given as the JSON text it sent, on the
+// window thread. `answer` gets exactly one answer: now, or later from another thread. Text
+// that is not a JSON object, or nests deeper than the shared JSON reader takes, is answered
+// with `not_a_call_text`.
+void handle_message(const Context& context, BridgeWindow& window, std::string_view text,
+                    Responder answer);
 
 // The JSON text of a value for the page, invalid UTF-8 replaced.
 std::string json_text(const nlohmann::ordered_json& value);

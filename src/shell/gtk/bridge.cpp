@@ -66,20 +66,14 @@ gboolean Bridge::received(WebKitUserContentManager*, JSCValue* value,
     auto* bridge = static_cast<Bridge*>(self);
     CallId id = ++bridge->last_call_;
     bridge->calls_.emplace(id, Reply(reply, jsc_value_get_context(value)));
-    nlohmann::ordered_json message;
+    std::string message;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
-        // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote
-        // them.
-        message = nlohmann::ordered_json::parse(text, nullptr, false);
+        message = text;
         g_free(text);
     }
-    if (message.is_object()) {
-        handle_call(bridge->context_, bridge->operations_, message,
-                    [bridge, id](Answer result) { bridge->answer(id, std::move(result)); });
-    } else {
-        bridge->answer(id, fail("The launcher takes calls as JSON objects."));
-    }
+    handle_message(bridge->context_, bridge->operations_, message,
+                   [bridge, id](Answer result) { bridge->answer(id, std::move(result)); });
     return TRUE;
 }
 

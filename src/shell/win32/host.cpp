@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <utility>
 
+#include "core/json.h"
 #include "platform/windows/utf16.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
@@ -333,8 +334,10 @@ void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
     if (FAILED(args->get_Source(source.put())) || !own_path(source.view())) return;
     RuntimeText json;
     if (FAILED(args->get_WebMessageAsJson(json.put()))) return;
-    auto envelope = nlohmann::ordered_json::parse(platform::to_utf8(json.view()), nullptr, false);
-    if (!envelope.is_object()) return;
+    // An envelope that cannot be read names no call to answer.
+    auto read = parse_json<nlohmann::ordered_json>(platform::to_utf8(json.view()));
+    if (!read || !read->is_object()) return;
+    const auto& envelope = *read;
     auto page = envelope.find("page");
     auto id = envelope.find("id");
     if (page == envelope.end() || !page->is_string() || id == envelope.end() ||
@@ -350,13 +353,7 @@ void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
         }
         MainWindow::post([this, message = std::move(message)] { post(message); });
     };
-    // Ordered, so an emitted payload reaches the listeners with its keys as the page wrote them.
-    auto call = nlohmann::ordered_json::parse(text_field(envelope, "call"), nullptr, false);
-    if (!call.is_object()) {
-        answer(fh::fail("The launcher takes calls as JSON objects."));
-        return;
-    }
-    handle_call(context_, *operations_, call, std::move(answer));
+    handle_message(context_, *operations_, text_field(envelope, "call"), std::move(answer));
 }
 
 void Host::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
