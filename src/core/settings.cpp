@@ -29,10 +29,12 @@ Result<std::filesystem::path> autostart_program() {
     if (!equal_ignoring_ascii_case(path_utf8(executable->filename()),
                                    platform::program_file_name(command_line_program)))
         return std::move(*executable);
-    auto beside = executable->parent_path() / platform::program_file_name(launcher_program);
+    auto launcher = utf8_path(platform::program_file_name(launcher_program));
+    auto beside = executable->parent_path() / launcher;
     if (regular_file(beside)) return beside;
-    if (auto installed = platform::installed_launcher(); installed && regular_file(*installed))
-        return std::move(*installed);
+    if (auto folder = platform::launcher_install_folder();
+        folder && regular_file(*folder / launcher))
+        return *folder / launcher;
     return fail(fmt::format(launcher_not_found_text, path_utf8(beside)));
 }
 

@@ -42,9 +42,9 @@ Result<std::filesystem::path> executable_path();
 // The file name of the program called `name` on this system ("fernhaulers.exe" on Windows).
 std::string program_file_name(std::string_view name);
 
-// The launcher program where it is installed, when the system records that (on Windows the
-// folder its installer noted); on Linux it is installed beside its command-line tool.
-std::optional<std::filesystem::path> installed_launcher();
+// The folder the launcher is installed in, when the system records one (on Windows the one
+// its installer noted); on Linux it is installed beside its command-line tool.
+std::optional<std::filesystem::path> launcher_install_folder();
 
 // Makes the launcher start with the user's session (at `executable`), or stops that.
 Result<void> set_autostart(const std::filesystem::path& executable);

@@ -121,7 +121,7 @@ std::string program_file_name(std::string_view name) {
     return std::string(name);
 }
 
-std::optional<std::filesystem::path> installed_launcher() {
+std::optional<std::filesystem::path> launcher_install_folder() {
     return std::nullopt;
 }
 

@@ -125,8 +125,8 @@ std::string program_file_name(std::string_view name) {
     return std::string(name) + ".exe";
 }
 
-std::optional<std::filesystem::path> installed_launcher() {
-    // Where the installer put the launcher, as it records it for its uninstaller.
+std::optional<std::filesystem::path> launcher_install_folder() {
+    // As the installer records it for its uninstaller.
     constexpr const wchar_t* uninstall_key =
         L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fernhaulers";
     std::wstring folder(MAX_PATH, L'\0');
@@ -141,7 +141,7 @@ std::optional<std::filesystem::path> installed_launcher() {
         if (rc != ERROR_SUCCESS || size < 2 * sizeof(wchar_t)) return std::nullopt;
         // The size counts the terminating NUL.
         folder.resize(size / sizeof(wchar_t) - 1);
-        return std::filesystem::path(folder) / L"fernhaulers.exe";
+        return std::filesystem::path(folder);
     }
 }
 
