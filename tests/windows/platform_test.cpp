@@ -153,21 +153,37 @@ TEST(Autostart, RunValueHoldsTheQuotedPathAndGoesAway) {
     EXPECT_EQ(run_value(), std::nullopt);
 }
 
-TEST(OpenFolder, StartsTheFileBrowserWithTheQuotedFolder) {
-    // The stand-in explorer.exe lies beside the tests, where the search for a program looks
-    // first.
+std::filesystem::path windows_folder() {
+    wchar_t folder[MAX_PATH];
+    UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    return std::filesystem::path(std::wstring(folder, length));
+}
+
+TEST(OpenFolder, StartsTheWindowsFoldersFileBrowserWithTheQuotedFolder) {
     windows_test::ScratchFolder scratch;
     auto record = scratch.path() / "record.txt";
     ScopedVariable to(L"FH_RECORD", record.c_str());
+    // Where a search by name looks first, an explorer.exe of someone else's: beside the
+    // launcher (the stand-in built beside the tests) and in the current folder.
+    ASSERT_TRUE(std::filesystem::exists(windows_test::helper("explorer.exe")));
+    auto current = scratch.path() / "current";
+    std::filesystem::create_directories(current);
+    windows_test::copy(windows_test::helper("fh-win-record.exe"), current / "explorer.exe");
+    auto was = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+    auto explorer = windows_folder() / "explorer.exe";
+    windows_test::SystemProgramStandIn system(explorer, windows_test::helper("fh-win-record.exe"));
+
     auto folder = scratch.path() / utf8_path("logs & more");
-    ASSERT_TRUE(platform::open_folder(folder));
+    auto opened = platform::open_folder(folder);
+    std::filesystem::current_path(was);
+    ASSERT_TRUE(opened) << opened.error();
     ASSERT_TRUE(windows_test::eventually([&] { return !windows_test::read_all(record).empty(); }));
     auto line = windows_test::read_all(record);
     auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
-    EXPECT_EQ(std::filesystem::path(platform::to_utf16(line.substr(0, tab))),
-              windows_test::helper("explorer.exe"));
-    EXPECT_EQ(line.substr(tab + 1), "\"explorer.exe\" \"" + folder.string() + "\"\n");
+    EXPECT_EQ(std::filesystem::path(platform::to_utf16(line.substr(0, tab))), explorer) << line;
+    EXPECT_EQ(line.substr(tab + 1), "\"" + explorer.string() + "\" \"" + folder.string() + "\"\n");
 }
 
 TEST(OpenFolder, MissingProgramFailsWithTheSystemErrorText) {

@@ -164,7 +164,8 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
 }
 
 Result<void> open_folder(const std::filesystem::path& folder) {
-    return start_detached("explorer.exe", {to_utf8(folder.native())});
+    return start_detached(to_utf8(windows_program(L"explorer.exe").native()),
+                          {to_utf8(folder.native())});
 }
 
 Result<void> open_url(const std::string& url) {
