@@ -19,19 +19,21 @@ using namespace std::chrono_literals;
 using windows_test::helper;
 using windows_test::ScratchFolder;
 
-// The system folder's timeout.exe, as the line names it: between quotes.
-std::string quoted_timeout() {
+std::filesystem::path system_folder() {
     wchar_t folder[MAX_PATH];
     UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    return "\"" + platform::to_utf8({folder, length}) + "\\timeout.exe\"";
+    return std::filesystem::path(std::wstring(folder, length));
+}
+
+// The system folder's timeout.exe, as the line names it: between quotes.
+std::string quoted_timeout() {
+    return "\"" + platform::to_utf8((system_folder() / "timeout.exe").native()) + "\"";
 }
 
 // Wine has no timeout.exe: the stand-in goes where Windows keeps its own (the prefix is the
 // test run's own), and a timeout.exe already there is left as it is.
 void timeout_in_the_system_folder() {
-    wchar_t folder[MAX_PATH];
-    UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    auto timeout = std::filesystem::path(std::wstring(folder, length)) / "timeout.exe";
+    auto timeout = system_folder() / "timeout.exe";
     if (!std::filesystem::exists(timeout)) windows_test::copy(helper("timeout.exe"), timeout);
 }
 
@@ -156,9 +158,7 @@ TEST(StartHandover, StartsTheSystemFoldersCmdWithoutAutoRun) {
     ScratchFolder scratch;
     auto record = scratch.path() / "record.txt";
     ::SetEnvironmentVariableW(L"FH_RECORD", record.c_str());
-    wchar_t folder[MAX_PATH];
-    UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    auto cmd = std::filesystem::path(std::wstring(folder, length)) / "cmd.exe";
+    auto cmd = system_folder() / "cmd.exe";
     {
         windows_test::SystemProgramStandIn stand_in(cmd, helper("fh-win-record.exe"));
         // Wine runs its own cmd for that name unless its overrides say to load the file there.
