@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/text.h"
+#include "web/tls_options.h"
 
 namespace fh::web {
 
@@ -190,6 +191,7 @@ struct Client::State {
     std::string site_url;
     std::string user_agent;
     std::string ca_file;
+    std::optional<long> ssl_options;
     Limits limits;
     char error[CURL_ERROR_SIZE] = {};
 
@@ -204,6 +206,7 @@ Result<Client> Client::make(const Config& config, Limits limits) {
     state->site_url = config.site_url;
     state->user_agent = "FernhaulersLauncher/" + config.version;
     state->ca_file = config.ca_file;
+    state->ssl_options = ssl_options(config);
     state->limits = limits;
     return Client(std::move(state));
 }
@@ -264,6 +267,7 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
         curl_easy_setopt(easy, CURLOPT_CAINFO, state_->ca_file.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
+    if (state_->ssl_options) curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, *state_->ssl_options);
 
     Headers headers;
     // No "Expect: 100-continue" round trip before larger bodies.

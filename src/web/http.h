@@ -106,9 +106,10 @@ using BodySink = std::function<bool(std::string_view)>;
 class Client {
   public:
     // A client with the user agent "FernhaulersLauncher/{version}", these limits, TLS checked
-    // against the system's store (or the config's CA file when it names one), redirects
-    // (at most 10, http and https only, and from an https URL only to https) and proxies from
-    // the environment. Fails with "builder error".
+    // against the system's store (or the config's CA file when it names one) with the
+    // revocation check of web/tls_options.h, redirects (at most 10, http and https only, and
+    // from an https URL only to https) and proxies from the environment. Fails with "builder
+    // error".
     static Result<Client> make(const Config& config, Limits limits = {});
 
     Client(Client&&) noexcept;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/file_stream.h"
 #include "platform/platform.h"
+#include "platform/windows/handles.h"
 #include "windows_support.h"
 
 namespace fh {
@@ -207,6 +210,74 @@ TEST(FileStream, WritesAndReadsInPieces) {
     auto into_missing = platform::FileWriter::create(scratch.path() / "no" / "file", false);
     ASSERT_FALSE(into_missing);
     EXPECT_EQ(into_missing.error(), platform::system_error_text(ERROR_PATH_NOT_FOUND));
+}
+
+// The two ways a file is replaced by rename, each made ready up to its rename; the step
+// returned does the rename onto the target.
+struct Replacer {
+    const char* name;
+    std::function<std::function<Result<void>()>(const std::filesystem::path&)> ready;
+};
+
+const Replacer replacers[] = {
+    {"write_file_atomic",
+     [](const std::filesystem::path& target) {
+         return [target] { return write_file_atomic(target, "new"); };
+     }},
+    {"FileWriter::place",
+     [](const std::filesystem::path& target) {
+         auto writer = std::make_shared<platform::FileWriter>(
+             platform::FileWriter::create(target.parent_path() / "download.part", false).value());
+         EXPECT_TRUE(writer->write("new"));
+         return [writer, target] { return writer->place(target); };
+     }},
+};
+
+// The target opened the way a virus scanner or the search indexer opens a new file: reading,
+// sharing reading and writing but not deletion, so no rename may replace it meanwhile.
+platform::FileHandle held_as_a_scanner_holds(const std::filesystem::path& target) {
+    return platform::FileHandle(::CreateFileW(target.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST(Files, ReplacingWaitsOutAMomentaryHolder) {
+    for (const auto& replacer : replacers) {
+        ScratchFolder scratch;
+        auto target = scratch.path() / "launcher.json";
+        ASSERT_TRUE(write_file_atomic(target, "old"));
+        auto rename = replacer.ready(target);
+        auto holder = held_as_a_scanner_holds(target);
+        ASSERT_TRUE(holder) << replacer.name;
+        // The scanner lets go after 300 ms, while the rename is under way.
+        std::thread scanner([&] {
+            ::Sleep(300);
+            holder.reset();
+        });
+        auto replaced = rename();
+        scanner.join();
+        ASSERT_TRUE(replaced) << replacer.name << ": " << replaced.error();
+        EXPECT_EQ(read_file(target), "new") << replacer.name;
+    }
+}
+
+TEST(Files, ReplacingGivesUpOnAHolderThatStays) {
+    for (const auto& replacer : replacers) {
+        ScratchFolder scratch;
+        auto target = scratch.path() / "launcher.json";
+        ASSERT_TRUE(write_file_atomic(target, "old"));
+        auto rename = replacer.ready(target);
+        auto holder = held_as_a_scanner_holds(target);
+        ASSERT_TRUE(holder) << replacer.name;
+        auto replaced = rename();
+        ASSERT_FALSE(replaced) << replacer.name;
+        // The system's text for the refusal, as before any waiting.
+        EXPECT_TRUE(replaced.error() == platform::system_error_text(ERROR_ACCESS_DENIED) ||
+                    replaced.error() == platform::system_error_text(ERROR_SHARING_VIOLATION))
+            << replacer.name << ": " << replaced.error();
+        holder.reset();
+        EXPECT_EQ(read_file(target), "old") << replacer.name;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "platform/platform.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <windows.h>
+
+#include <thread>
+#include <vector>
 
 #include "core/files.h"
 #include "platform/child_process.h"
@@ -203,21 +208,37 @@ TEST(Autostart, FromTheCommandLineToolTheRunValueNamesTheLauncher) {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, uninstall);
 }
 
-TEST(OpenFolder, StartsTheFileBrowserWithTheQuotedFolder) {
-    // The stand-in explorer.exe lies beside the tests, where the search for a program looks
-    // first.
+std::filesystem::path windows_folder() {
+    wchar_t folder[MAX_PATH];
+    UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    return std::filesystem::path(std::wstring(folder, length));
+}
+
+TEST(OpenFolder, StartsTheWindowsFoldersFileBrowserWithTheQuotedFolder) {
     windows_test::ScratchFolder scratch;
     auto record = scratch.path() / "record.txt";
     ScopedVariable to(L"FH_RECORD", record.c_str());
+    // Where a search by name looks first, an explorer.exe of someone else's: beside the
+    // launcher (the stand-in built beside the tests) and in the current folder.
+    ASSERT_TRUE(std::filesystem::exists(windows_test::helper("explorer.exe")));
+    auto current = scratch.path() / "current";
+    std::filesystem::create_directories(current);
+    windows_test::copy(windows_test::helper("fh-win-record.exe"), current / "explorer.exe");
+    auto was = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+    auto explorer = windows_folder() / "explorer.exe";
+    windows_test::SystemProgramStandIn system(explorer, windows_test::helper("fh-win-record.exe"));
+
     auto folder = scratch.path() / utf8_path("logs & more");
-    ASSERT_TRUE(platform::open_folder(folder));
+    auto opened = platform::open_folder(folder);
+    std::filesystem::current_path(was);
+    ASSERT_TRUE(opened) << opened.error();
     ASSERT_TRUE(windows_test::eventually([&] { return !windows_test::read_all(record).empty(); }));
     auto line = windows_test::read_all(record);
     auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
-    EXPECT_EQ(std::filesystem::path(platform::to_utf16(line.substr(0, tab))),
-              windows_test::helper("explorer.exe"));
-    EXPECT_EQ(line.substr(tab + 1), "\"explorer.exe\" \"" + folder.string() + "\"\n");
+    EXPECT_EQ(std::filesystem::path(platform::to_utf16(line.substr(0, tab))), explorer) << line;
+    EXPECT_EQ(line.substr(tab + 1), "\"" + explorer.string() + "\" \"" + folder.string() + "\"\n");
 }
 
 TEST(OpenFolder, MissingProgramFailsWithTheSystemErrorText) {
@@ -226,20 +247,121 @@ TEST(OpenFolder, MissingProgramFailsWithTheSystemErrorText) {
     EXPECT_EQ(started.error(), platform::system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(OpenUrl, HandsTheUrlToTheBrowser) {
-    // Under Wine the URL goes on to xdg-open, which the test's PATH puts a stand-in first for;
-    // it writes what it was given into FH_URL_RECORD.
+// Under Wine the URL goes on to xdg-open, which the test's PATH puts a stand-in first for; it
+// writes what it was given into FH_URL_RECORD, which this names as Wine's drive for / does.
+std::filesystem::path url_record() {
     auto record = platform::env("FH_URL_RECORD");
-    ASSERT_TRUE(record) << "the test's environment names no record for the browser stand-in";
+    if (!record) return {};
     std::string windows_record = "Z:" + *record;
     for (auto& c : windows_record)
         if (c == '/') c = '\\';
-    auto file = utf8_path(windows_record);
+    return utf8_path(windows_record);
+}
+
+TEST(OpenUrl, HandsTheUrlToTheBrowser) {
+    auto file = url_record();
+    ASSERT_FALSE(file.empty()) << "the test's environment names no record for the browser stand-in";
     std::filesystem::remove(file);
     const std::string url = "https://127.0.0.1:47800/launcher/connect?challenge=ab&device=PC-1";
     ASSERT_TRUE(platform::open_url(url));
-    ASSERT_TRUE(windows_test::eventually([&] { return !windows_test::read_all(file).empty(); }));
-    EXPECT_EQ(windows_test::read_all(file), url + "\n");
+    EXPECT_TRUE(windows_test::eventually([&] {
+        return windows_test::read_all(file) == url + "\n";
+    })) << windows_test::read_all(file);
+}
+
+// Records how the thread it is registered on enters and leaves COM.
+class InitializeSpy final : public IInitializeSpy {
+  public:
+    std::vector<std::string> calls;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid != __uuidof(IUnknown) && iid != __uuidof(IInitializeSpy)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+    // Lives on the test's stack, longer than its registration.
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+    HRESULT STDMETHODCALLTYPE PreInitialize(DWORD flags, DWORD) override {
+        calls.push_back((flags & COINIT_MULTITHREADED) ? "enter multi-threaded"
+                                                       : "enter single-threaded");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD references) override {
+        calls.push_back(
+            fmt::format("entered {:#x} {}", static_cast<unsigned long>(result), references));
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE PreUninitialize(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostUninitialize(DWORD references) override {
+        calls.push_back(fmt::format("left {}", references));
+        return S_OK;
+    }
+
+  private:
+    ULONG references_ = 1;
+};
+
+// sign_in opens the browser from a thread of the runtime's pool, which never entered COM;
+// shell handlers may need a single-threaded apartment, entered for the call and left after.
+TEST(OpenUrl, EntersASingleThreadedApartmentForTheCallOnAThreadWithoutCom) {
+    auto file = url_record();
+    ASSERT_FALSE(file.empty()) << "the test's environment names no record for the browser stand-in";
+    std::filesystem::remove(file);
+    const std::string url = "https://127.0.0.1:47800/launcher/connect?challenge=cd&device=PC-2";
+    InitializeSpy spy;
+    Result<void> opened;
+    HRESULT afterwards = E_FAIL;
+    std::thread pool([&] {
+        ULARGE_INTEGER cookie{};
+        ASSERT_EQ(::CoRegisterInitializeSpy(&spy, &cookie), S_OK);
+        opened = platform::open_url(url);
+        ::CoRevokeInitializeSpy(cookie);
+        // The thread is left as it was found: without COM, free to enter any apartment.
+        afterwards = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(afterwards)) ::CoUninitialize();
+    });
+    pool.join();
+    ASSERT_TRUE(opened) << opened.error();
+    // Entered first, left last; what the shell does inside is its own.
+    ASSERT_GE(spy.calls.size(), 3u);
+    EXPECT_EQ(spy.calls[0], "enter single-threaded");
+    EXPECT_EQ(spy.calls[1], "entered 0x0 1");
+    EXPECT_EQ(spy.calls.back(), "left 0");
+    EXPECT_EQ(afterwards, S_OK);
+    EXPECT_TRUE(windows_test::eventually([&] {
+        return windows_test::read_all(file) == url + "\n";
+    })) << windows_test::read_all(file);
+}
+
+// A thread already in the multi-threaded apartment keeps it: the call neither fails nor
+// leaves COM on the thread's behalf.
+TEST(OpenUrl, OpensFromAThreadAlreadyInTheMultiThreadedApartment) {
+    auto file = url_record();
+    ASSERT_FALSE(file.empty()) << "the test's environment names no record for the browser stand-in";
+    std::filesystem::remove(file);
+    const std::string url = "https://127.0.0.1:47800/launcher/connect?challenge=ef&device=PC-3";
+    Result<void> opened;
+    HRESULT still = E_FAIL;
+    std::thread pool([&] {
+        ASSERT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        opened = platform::open_url(url);
+        // Entering again answers S_FALSE: the thread is still in that apartment.
+        still = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(still)) ::CoUninitialize();
+        ::CoUninitialize();
+    });
+    pool.join();
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(still, S_FALSE);
+    EXPECT_TRUE(windows_test::eventually([&] {
+        return windows_test::read_all(file) == url + "\n";
+    })) << windows_test::read_all(file);
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ void copy(const std::filesystem::path& from, const std::filesystem::path& to) {
         << from.string() << " -> " << to.string() << ": " << ::GetLastError();
 }
 
+SystemProgramStandIn::SystemProgramStandIn(std::filesystem::path program,
+                                           const std::filesystem::path& stand_in)
+    : program_(std::move(program)), aside_(program_.native() + L".fh-aside") {
+    EXPECT_TRUE(::MoveFileW(program_.c_str(), aside_.c_str()))
+        << program_.string() << ": " << ::GetLastError();
+    windows_test::copy(stand_in, program_);
+}
+
+SystemProgramStandIn::~SystemProgramStandIn() {
+    ::DeleteFileW(program_.c_str());
+    ::MoveFileW(aside_.c_str(), program_.c_str());
+}
+
 TestProcess::TestProcess(const std::filesystem::path& program, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     platform::Handle child_in, child_out;

@@ -30,6 +30,19 @@ class ScratchFolder {
 // Copies a file; fails the calling test when it cannot.
 void copy(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// A stand-in put in place of a program of Windows itself for as long as it lives (the prefix is
+// the test run's own); the system's program is put back after.
+class SystemProgramStandIn {
+  public:
+    SystemProgramStandIn(std::filesystem::path program, const std::filesystem::path& stand_in);
+    SystemProgramStandIn(const SystemProgramStandIn&) = delete;
+    SystemProgramStandIn& operator=(const SystemProgramStandIn&) = delete;
+    ~SystemProgramStandIn();
+
+  private:
+    std::filesystem::path program_, aside_;
+};
+
 // A process the test started and ends when dropped: its standard input is a pipe the test
 // holds, its standard output a pipe the test may read.
 class TestProcess {

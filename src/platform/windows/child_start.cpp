@@ -49,6 +49,22 @@ std::wstring child_environment() {
 
 }  // namespace
 
+std::filesystem::path windows_program(std::wstring_view name) {
+    // The system's Windows folder, also where each user of a terminal server has one.
+    wchar_t folder[MAX_PATH];
+    UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::filesystem::path(L"C:\\Windows") / name;
+    return std::filesystem::path(std::wstring(folder, length)) / name;
+}
+
+std::filesystem::path system_program(std::wstring_view name) {
+    wchar_t folder[MAX_PATH];
+    UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::filesystem::path(L"C:\\Windows\\System32") / name;
+    return std::filesystem::path(std::wstring(folder, length)) / name;
+}
+
 void set_own_environment(const char* name, const char* value) {
     if (env(name)) return;
     auto wide_name = to_utf16(name);

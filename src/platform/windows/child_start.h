@@ -21,6 +21,11 @@ std::wstring quoted_argument(std::wstring_view argument);
 std::wstring command_line(const std::filesystem::path& program,
                           const std::vector<std::string>& args);
 
+// A program of Windows itself by its full path, in the Windows folder or its system folder: a
+// name alone would be looked for in the launcher's folder and the current folder first.
+std::filesystem::path windows_program(std::wstring_view name);
+std::filesystem::path system_program(std::wstring_view name);
+
 struct Started {
     Handle process;
     Handle thread;

@@ -1,6 +1,7 @@
 #include "platform/windows/file_io.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/platform.h"
 #include "platform/windows/error_text.h"
@@ -38,6 +39,19 @@ Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links lin
         return fail(not_regular_text);
     return OpenedFile{std::move(file),
                       static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow};
+}
+
+DWORD rename_patiently(const std::function<BOOL()>& rename) {
+    using namespace std::chrono_literals;
+    const auto give_up = std::chrono::steady_clock::now() + 2s;
+    for (;;) {
+        if (rename()) return ERROR_SUCCESS;
+        DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+            std::chrono::steady_clock::now() >= give_up)
+            return error;
+        ::Sleep(50);
+    }
 }
 
 Result<void> write_all(HANDLE file, std::string_view bytes) {

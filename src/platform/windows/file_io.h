@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct OpenedFile {
 // so, and only a file on disk counts: a folder, a device (CON, NUL) or a pipe fails with
 // `not_regular_text`, and opening never waits. Fails otherwise with the system error text.
 Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links links);
+
+// Runs `rename`, a rename that replaces a file, again while it fails with a sharing violation
+// or access denied, for about two seconds: a virus scanner or the search indexer holds a new
+// file for a moment. Gives ERROR_SUCCESS, or the error of the last attempt.
+DWORD rename_patiently(const std::function<BOOL()>& rename);
 
 // Writes all of the bytes, resuming after short writes; fails with the system error text.
 Result<void> write_all(HANDLE file, std::string_view bytes);

@@ -93,9 +93,12 @@ Result<void> FileWriter::place(const std::filesystem::path& destination) {
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, name.data(), name.size() * sizeof(wchar_t));
-    if (!::SetFileInformationByHandle(as_handle(hold_), FileRenameInfo, rename,
-                                      static_cast<DWORD>(buffer.size())))
-        return fail(last_error_text());
+    if (DWORD error = rename_patiently([&] {
+            return ::SetFileInformationByHandle(as_handle(hold_), FileRenameInfo, rename,
+                                                static_cast<DWORD>(buffer.size()));
+        });
+        error != ERROR_SUCCESS)
+        return fail(system_error_text(static_cast<int>(error)));
     ::CloseHandle(as_handle(std::exchange(hold_, no_file)));
     return {};
 }

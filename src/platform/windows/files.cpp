@@ -89,9 +89,14 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
     }
     if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
     if (!::CloseHandle(file.release())) return abandon(::GetLastError());
-    if (!::MoveFileExW(platform::win32_path(temporary).c_str(), platform::win32_path(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon(::GetLastError());
+    auto from = platform::win32_path(temporary);
+    auto to = platform::win32_path(path);
+    if (DWORD error = platform::rename_patiently([&] {
+            return ::MoveFileExW(from.c_str(), to.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        });
+        error != ERROR_SUCCESS)
+        return abandon(error);
     return {};
 }
 

@@ -26,13 +26,6 @@ std::string cmd_quoted(const std::filesystem::path& path) {
     return quoted + "\"";
 }
 
-std::wstring cmd_program() {
-    wchar_t folder[MAX_PATH];
-    UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return L"cmd.exe";
-    return std::wstring(folder, length) + L"\\cmd.exe";
-}
-
 }  // namespace
 
 // The installer belongs to the launcher on Windows: it may always replace it.
@@ -42,15 +35,18 @@ bool can_replace_itself() {
 
 std::string handover_command(const std::filesystem::path& installer,
                              const std::filesystem::path& launcher, std::chrono::seconds wait) {
-    return fmt::format("timeout /t {} /nobreak >nul & {} /S & start \"\" {}", wait.count(),
+    // timeout by its full path: by name alone cmd would look in its current folder first.
+    return fmt::format("{} /t {} /nobreak >nul & {} /S & start \"\" {}",
+                       cmd_quoted(system_program(L"timeout.exe")), wait.count(),
                        cmd_quoted(installer), cmd_quoted(launcher));
 }
 
 Result<void> start_handover(const std::string& command) {
     // cmd from the system folder, never one lying in the working directory.
-    auto program = cmd_program();
+    auto program = system_program(L"cmd.exe");
     STARTUPINFOW startup{};
-    auto started = create_process(program.c_str(), L"cmd.exe /C \"" + to_utf16(command) + L"\"",
+    // /D: the user's AutoRun commands are for a prompt, not for the hand-over.
+    auto started = create_process(program.c_str(), L"cmd.exe /D /C \"" + to_utf16(command) + L"\"",
                                   CREATE_NO_WINDOW, startup);
     if (!started) return fail(started.error());
     return {};

@@ -3,6 +3,7 @@
 #include <windows.h>
 // After windows.h, whose types they use:
 #include <fmt/format.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "platform/windows/child_start.h"
@@ -57,6 +58,24 @@ std::optional<std::filesystem::path> folder_env(const char* name) {
     if (!value || value->empty() || !valid_utf16(*value)) return std::nullopt;
     return std::filesystem::path(*value);
 }
+
+// COM for one call on a thread of the runtime's pool, which never enters it: the single-threaded
+// apartment, which some shell handlers need, left again when the call is done. A thread already
+// in the multi-threaded apartment stays in it.
+class ComApartment {
+  public:
+    ComApartment()
+        : entered_(SUCCEEDED(
+              ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() {
+        if (entered_) ::CoUninitialize();
+    }
+
+  private:
+    bool entered_;
+};
 
 Result<RegistryKey> open_run_key() {
     RegistryKey key;
@@ -169,11 +188,13 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
 }
 
 Result<void> open_folder(const std::filesystem::path& folder) {
-    return start_detached("explorer.exe", {to_utf8(folder.native())});
+    return start_detached(to_utf8(windows_program(L"explorer.exe").native()),
+                          {to_utf8(folder.native())});
 }
 
 Result<void> open_url(const std::string& url) {
     auto wide = to_utf16(url);
+    ComApartment com;
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
