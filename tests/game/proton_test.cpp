@@ -189,6 +189,30 @@ TEST_F(ProtonStarter, WhatIsMissingIsNamed) {
     }
 }
 
+// A folder whose number does not fit, or that only looks like a version, is no Proton.
+TEST_F(ProtonStarter, FoldersThatAreNoVersion) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Proton 99999999999.0", "proton_0"}, {"Proton 9.99999999999", "proton_9"},
+        {"Proton 9.0 Beta", "proton_9"},      {"Proton 9.0 (Beta", "proton_9"},
+        {"Proton -9.0", "proton_-9"},
+    };
+    for (const auto& [folder, name] : cases) {
+        std::filesystem::remove_all(library / "steamapps/common/");
+        steam.install_game(library);
+        steam.install_proton(library, folder);
+        steam.compat_mapping(test::SteamFixture::mapping("227300", name));
+        EXPECT_EQ(failure(), "Steam runs the game with " + name + ", which is not installed.")
+            << folder;
+        // Nor is it the newest numbered one.
+        steam.compat_mapping("");
+        sandbox.set_env("PATH", "/nonexistent");
+        EXPECT_EQ(failure(),
+                  "it is a Windows program, and neither a Proton in Steam nor wine on the search "
+                  "path was found to run it.")
+            << folder;
+    }
+}
+
 TEST_F(ProtonStarter, AStarterThatIsNoWindowsProgramRunsAsItIs) {
     steam.install_proton(steam.steam(), "Proton 9.0");
     for (const std::string body : {"#!/bin/sh\necho ok\n", "MZ", "MZ but no PE header at all"}) {

@@ -27,10 +27,14 @@ bool has_script(const std::filesystem::path& folder) {
     return std::filesystem::is_regular_file(folder / script_name, ec);
 }
 
+// Decimal digits only; a number too large for an int is none.
 std::optional<int> number(std::string_view text) {
     int value = 0;
     auto end = text.data() + text.size();
-    if (text.empty() || std::from_chars(text.data(), end, value).ptr != end) return std::nullopt;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
