@@ -85,6 +85,16 @@ TEST_F(ProtonStarter, TheToolSteamRunsTheGameWith) {
          {"Proton 5.13", "Proton 10.0", "Proton 9.0", "Proton - Experimental"},
          {},
          "Proton 10.0"},
+        {"a beta is the Proton of its number",
+         S::mapping("227300", "proton_9"),
+         {"Proton 8.0", "Proton 9.0 (Beta)"},
+         {},
+         "Proton 9.0 (Beta)"},
+        {"a beta counts for the newest",
+         "",
+         {"Proton 8.0", "Proton 9.0 (Beta)", "Proton 7.0"},
+         {},
+         "Proton 9.0 (Beta)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(library / "steamapps/common/");

@@ -39,7 +39,8 @@ std::optional<int> number(std::string_view text) {
 }
 
 // Steam's name for one of Valve's Protons, from its folder name: "Proton 9.0" is proton_9,
-// "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental.
+// "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental. A beta, installed as
+// "Proton 9.0 (Beta)", is the Proton of its number.
 std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
     auto name = folder.filename().string();
     if (name == "Proton - Experimental") return Installed{{"proton_experimental", folder}, {}};
@@ -47,6 +48,11 @@ std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
     constexpr std::string_view numbered = "Proton ";
     if (!name.starts_with(numbered)) return std::nullopt;
     std::string_view version = std::string_view(name).substr(numbered.size());
+    if (auto space = version.find(' '); space != std::string_view::npos) {
+        auto suffix = version.substr(space + 1);
+        if (suffix.size() < 2 || suffix.front() != '(' || suffix.back() != ')') return std::nullopt;
+        version = version.substr(0, space);
+    }
     auto dot = version.find('.');
     if (dot == std::string_view::npos) return std::nullopt;
     auto major = number(version.substr(0, dot));
