@@ -25,20 +25,27 @@ std::uint32_t active_process_number(const char* name) {
 }  // namespace
 
 // SteamPath, read as text; a value of any other type means there is no Steam at all. Where
-// there is no SteamPath, the platform may know Steam's usual place.
+// there is no SteamPath, the platform may know Steam's usual place. A path that is not absolute
+// would name a folder under wherever the launcher was started: it counts as none.
 std::optional<std::filesystem::path> steam_folder() {
     auto value = platform::user_registry_value(steam_key, "SteamPath");
     if (!value) return platform::usual_steam_folder();
-    if (auto* text = std::get_if<std::string>(&*value)) return utf8_path(*text);
-    return std::nullopt;
+    auto* text = std::get_if<std::string>(&*value);
+    if (!text) return std::nullopt;
+    auto folder = utf8_path(*text);
+    if (!folder.is_absolute()) return platform::usual_steam_folder();
+    return folder;
 }
 
 std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam) {
     // SteamPath is a library too; a list that names it again has it looked at twice.
     std::vector<std::filesystem::path> libraries{steam};
     if (auto list = read_text_file(steam / "steamapps/libraryfolders.vdf")) {
-        for (auto& path : read_quoted_values(*list, "path"))
-            libraries.push_back(utf8_path(path));
+        for (auto& path : read_quoted_values(*list, "path")) {
+            // Relative to the working folder, which is no library.
+            auto library = utf8_path(path);
+            if (library.is_absolute()) libraries.push_back(std::move(library));
+        }
     }
     return libraries;
 }

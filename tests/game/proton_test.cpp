@@ -164,10 +164,15 @@ TEST_F(ProtonStarter, WineWhenNoProtonIsInstalled) {
     EXPECT_EQ(launch->environment, (Variables{{"WINEPREFIX", prefix.string()}}));
     EXPECT_TRUE(launch->windows_paths);
 
-    sandbox.set_env("PATH", "/nonexistent");
-    EXPECT_EQ(failure(),
-              "it is a Windows program, and neither a Proton in Steam nor wine on the search path "
-              "was found to run it.");
+    // A relative entry names a folder under wherever the launcher was started from.
+    test::InFolder in(sandbox.root());
+    for (const auto& search : {"/nonexistent", "bin", "./bin:/nonexistent", ":bin:"}) {
+        sandbox.set_env("PATH", search);
+        EXPECT_EQ(failure(),
+                  "it is a Windows program, and neither a Proton in Steam nor wine on the search "
+                  "path was found to run it.")
+            << search;
+    }
 }
 
 TEST_F(ProtonStarter, WhatIsMissingIsNamed) {

@@ -106,6 +106,22 @@ class SteamFixture {
     std::filesystem::path home_;
 };
 
+// The working folder moved to `folder` for the life of the object: what a relative path
+// would name there must not count.
+class InFolder {
+  public:
+    explicit InFolder(const std::filesystem::path& folder)
+        : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(saved_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path saved_;
+};
+
 // A library list naming these folders, in Steam's layout.
 inline std::string library_list_of(std::initializer_list<std::filesystem::path> folders,
                                    const std::string& line_end = "\n") {

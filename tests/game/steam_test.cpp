@@ -142,6 +142,31 @@ TEST(Discovery, LibrariesAreSearchedInOrderAndTheFirstCompleteOneWins) {
     EXPECT_EQ(find_steam_game_folder(), own);
 }
 
+// A relative SteamPath or library path would name a folder under wherever the launcher was
+// started from; it is skipped as an empty one is.
+TEST(Discovery, OnlyAbsolutePathsCount) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto cwd = sandbox.root() / "started here";
+    steam.install_game(cwd / "Steam");
+    steam.install_game(cwd / "lib");
+    test::InFolder in(cwd);
+
+    for (const std::string path : {"Steam", "./Steam", ""}) {
+        steam.steam_path(path);
+        EXPECT_EQ(steam_folder(), std::nullopt) << path;
+        EXPECT_EQ(find_steam_game_folder(), std::nullopt) << path;
+    }
+    // Without SteamPath the usual folder is taken, and its list's relative entries are skipped.
+    std::filesystem::create_directories(steam.steam());
+    steam.library_list(test::library_list_of({"lib", "./lib", "", "Steam"}));
+    EXPECT_EQ(steam_libraries(steam.steam()), std::vector{steam.steam()});
+    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+    steam.library_list(test::library_list_of({"lib", cwd / "lib"}));
+    EXPECT_EQ(steam_libraries(steam.steam()), (std::vector{steam.steam(), cwd / "lib"}));
+    EXPECT_EQ(find_steam_game_folder(), cwd / "lib/steamapps/common/Euro Truck Simulator 2");
+}
+
 TEST(Discovery, UnreadableFilesAreSkipped) {
     Sandbox sandbox;
     SteamFixture steam(sandbox);

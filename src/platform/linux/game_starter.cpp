@@ -41,8 +41,9 @@ std::optional<std::filesystem::path> find_on_search_path(std::string_view progra
     while (true) {
         auto end = rest.find(':');
         auto folder = rest.substr(0, end);
-        // An empty entry is the working folder, which a launcher has no business running from.
-        if (!folder.empty()) {
+        // An empty or relative entry names the working folder or one under it, which a
+        // launcher has no business running programs from.
+        if (std::filesystem::path(folder).is_absolute()) {
             auto candidate = std::filesystem::path(folder) / program;
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec) &&
