@@ -1,6 +1,7 @@
 // How a game starter that is a Windows program is run on Linux: in the game's Proton prefix,
 // through the tool Steam runs the game with.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -289,6 +290,20 @@ TEST_F(ProtonStarter, ThePrefixDataFolderLinksToTheLaunchers) {
         ASSERT_TRUE(prepare()) << c.name;
         EXPECT_TRUE(links_to_data()) << c.name;
         EXPECT_TRUE(std::filesystem::is_directory(link)) << c.name;
+    }
+
+    // Anything else in its place leaves the client nowhere to write: the player is told what.
+    const std::pair<std::function<void()>, std::string> in_the_way[] = {
+        {[&] { test::Sandbox::write(link, "notes"); }, "a file"},
+        {[&] { ASSERT_EQ(::mkfifo(link.c_str(), 0600), 0); }, "a FIFO"},
+    };
+    for (const auto& [make, what] : in_the_way) {
+        std::filesystem::remove(link);
+        make();
+        EXPECT_EQ(failure(), "the launcher's data folder could not be linked into " +
+                                 link.parent_path().string() + ": " + what +
+                                 " named Fernhaulers is in the way.");
+        EXPECT_FALSE(std::filesystem::is_symlink(link)) << what;
     }
 
     // The player's own folder stays as it is, with what it holds.

@@ -55,9 +55,28 @@ std::optional<std::filesystem::path> find_on_search_path(std::string_view progra
     }
 }
 
+// What a name holds that is neither a folder nor a link.
+std::string_view kind_of(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
+    switch (type) {
+        case file_type::regular:
+            return "a file";
+        case file_type::fifo:
+            return "a FIFO";
+        case file_type::socket:
+            return "a socket";
+        case file_type::block:
+        case file_type::character:
+            return "a device file";
+        default:
+            return "something that is no folder";
+    }
+}
+
 // The prefix's folder of that name made a link to the launcher's data folder. A link that
-// points elsewhere is repointed (a link holds nothing); a real folder or file the player has
-// there is left alone, and the client then writes into it, out of the launcher's sight.
+// points elsewhere is repointed (a link holds nothing); a real folder the player has there is
+// left alone, and the client then writes into it, out of the launcher's sight. Anything else
+// there leaves the client nowhere to write, and is left for the player to move.
 Result<void> link_data_folder(const std::filesystem::path& link,
                               const std::filesystem::path& data) {
     if (auto made = create_folders(data); !made) return made;
@@ -65,8 +84,11 @@ Result<void> link_data_folder(const std::filesystem::path& link,
     auto status = std::filesystem::symlink_status(link, ec);
     if (std::filesystem::is_symlink(status)) {
         if (std::filesystem::read_symlink(link, ec) == data && !ec) return {};
-    } else if (std::filesystem::exists(status)) {
+    } else if (std::filesystem::is_directory(status)) {
         return {};
+    } else if (std::filesystem::exists(status)) {
+        return fail(fmt::format("{} named {} is in the way.", kind_of(status.type()),
+                                path_text(link.filename())));
     }
     if (auto made = create_folders(link.parent_path()); !made) return made;
     // Made beside it and renamed over it, so a link there is replaced in one step.
