@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "game/ets2.h"
 #include "platform/processes.h"
+#include "platform/steam_files.h"
 #include "platform/steam_registry.h"
 
 namespace fh {
@@ -40,7 +41,7 @@ std::optional<std::filesystem::path> steam_folder() {
 std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam) {
     // SteamPath is a library too; a list that names it again has it looked at twice.
     std::vector<std::filesystem::path> libraries{steam};
-    if (auto list = read_text_file(steam / "steamapps/libraryfolders.vdf")) {
+    if (auto list = platform::read_steam_file(steam / "steamapps/libraryfolders.vdf")) {
         for (auto& path : read_quoted_values(*list, "path")) {
             // Relative to the working folder, which is no library.
             auto library = utf8_path(path);
@@ -79,7 +80,7 @@ std::optional<std::filesystem::path> find_steam_game_folder() {
     if (!steam) return std::nullopt;
     const auto manifest_name = fmt::format("steamapps/appmanifest_{}.acf", ets2::steam_app_id);
     for (const auto& library : steam_libraries(*steam)) {
-        auto manifest = read_text_file(library / manifest_name);
+        auto manifest = platform::read_steam_file(library / manifest_name);
         if (!manifest) continue;
         auto installdir = read_quoted_values(*manifest, "installdir");
         if (installdir.empty()) continue;

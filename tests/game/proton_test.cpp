@@ -7,6 +7,7 @@
 
 #include "game/steam.h"
 #include "platform/game_starter.h"
+#include "platform/steam_files.h"
 #include "steam_fixture.h"
 #include "support/pe_fixture.h"
 
@@ -203,6 +204,28 @@ TEST_F(ProtonStarter, WhatIsMissingIsNamed) {
                   "it is a Windows program, and the game was not found in a Steam library whose "
                   "Proton prefix it could run in.");
     }
+}
+
+// Past the cap of Steam's files, config.vdf and compatibilitytool.vdf count as unreadable.
+TEST_F(ProtonStarter, SteamFilesPastTheCapAreUnreadable) {
+    steam.install_proton(library, "Proton 9.0");
+    auto custom = steam.install_custom_tool("GE-Proton9-20");
+    auto config = steam.steam() / "config/config.vdf";
+    steam.compat_mapping(test::SteamFixture::mapping("227300", "GE-Proton9-20"));
+    test::SteamFixture::grow_to(config, platform::steam_file_max_bytes);
+    auto launch = prepare();
+    ASSERT_TRUE(launch) << launch.error();
+    EXPECT_EQ(launch->program, custom / "proton");
+
+    test::SteamFixture::grow_to(custom / "compatibilitytool.vdf",
+                                platform::steam_file_max_bytes + 1);
+    EXPECT_EQ(failure(), "Steam runs the game with GE-Proton9-20, which is not installed.");
+
+    steam.install_custom_tool("GE-Proton9-20");
+    test::SteamFixture::grow_to(config, platform::steam_file_max_bytes + 1);
+    launch = prepare();
+    ASSERT_TRUE(launch) << launch.error();
+    EXPECT_EQ(launch->program, library / "steamapps/common/Proton 9.0/proton");
 }
 
 // A folder whose number does not fit, or that only looks like a version, is no Proton.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/sandbox.h"
@@ -92,6 +94,13 @@ class SteamFixture {
     }
     static std::filesystem::path prefix_data(const std::filesystem::path& prefix) {
         return prefix / "drive_c/users/steamuser/AppData/Local/Fernhaulers";
+    }
+
+    // A file Steam's own lines begin, grown to `size` bytes by a comment that runs on to its
+    // end (a sparse file: what it holds past the lines costs no disk).
+    static void grow_to(const std::filesystem::path& file, std::uintmax_t size) {
+        std::ofstream(file, std::ios::app) << "\n// ";
+        std::filesystem::resize_file(file, size);
     }
 
     static void executable(const std::filesystem::path& path, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "game/steam_fixture.h"
 #include "platform/processes.h"
+#include "platform/steam_files.h"
 #include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
@@ -165,6 +166,31 @@ TEST(Discovery, OnlyAbsolutePathsCount) {
     steam.library_list(test::library_list_of({"lib", cwd / "lib"}));
     EXPECT_EQ(steam_libraries(steam.steam()), (std::vector{steam.steam(), cwd / "lib"}));
     EXPECT_EQ(find_steam_game_folder(), cwd / "lib/steamapps/common/Euro Truck Simulator 2");
+}
+
+// Each of Steam's files is read only up to a cap far above any real one; past it the file
+// counts as unreadable, however well its first lines read.
+TEST(Discovery, SteamFilesPastTheCapAreUnreadable) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto folder = sandbox.root() / "Steam à part";
+    auto library = steam.library("lib");
+    auto game = steam.install_game(library);
+    auto registry = sandbox.home() / ".steam/registry.vdf";
+    auto list = folder / "steamapps/libraryfolders.vdf";
+    auto manifest = library / "steamapps/appmanifest_227300.acf";
+    auto write_all = [&] {
+        steam.steam_path(folder);
+        Sandbox::write(list, test::library_list_of({library}));
+        steam.install_game(library);
+    };
+    for (auto file : {registry, list, manifest}) {
+        write_all();
+        SteamFixture::grow_to(file, platform::steam_file_max_bytes);
+        EXPECT_EQ(find_steam_game_folder(), game) << file;
+        SteamFixture::grow_to(file, platform::steam_file_max_bytes + 1);
+        EXPECT_EQ(find_steam_game_folder(), std::nullopt) << file;
+    }
 }
 
 TEST(Discovery, UnreadableFilesAreSkipped) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/files.h"
 #include "platform/linux/key_values.h"
+#include "platform/steam_files.h"
 
 // Valve's own Protons are Steam apps, installed into a library's steamapps/common as
 // "Proton 9.0", "Proton - Experimental" and so on; others (GE-Proton and the like) sit in
@@ -75,7 +75,7 @@ std::vector<std::filesystem::path> subfolders(const std::filesystem::path& folde
 }
 
 std::optional<std::vector<KeyValue>> read_key_values(const std::filesystem::path& file) {
-    auto text = read_text_file(file);
+    auto text = read_steam_file(file);
     if (!text) return std::nullopt;
     return parse_key_values(*text);
 }

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <vector>
 
-#include "core/files.h"
 #include "platform/linux/key_values.h"
 #include "platform/platform.h"
+#include "platform/steam_files.h"
 
 // Steam for Linux keeps the keys it has under HKEY_CURRENT_USER on Windows in
 // ~/.steam/registry.vdf, as nested KeyValues text:
@@ -34,7 +34,7 @@ std::optional<std::filesystem::path> home() {
 std::optional<RegistryValue> user_registry_value(std::string_view key, std::string_view name) {
     auto folder = home();
     if (!folder) return std::nullopt;
-    auto text = read_text_file(*folder / ".steam" / "registry.vdf");
+    auto text = read_steam_file(*folder / ".steam" / "registry.vdf");
     if (!text) return std::nullopt;
     auto tree = parse_key_values(*text);
     if (!tree) return std::nullopt;
