@@ -58,6 +58,8 @@ std::vector<std::string> read_quoted_values(std::string_view text, std::string_v
         auto line_end = text.find('\n');
         auto line = text.substr(0, line_end);
         text = line_end == std::string_view::npos ? std::string_view() : text.substr(line_end + 1);
+        // A line that is not UTF-8 (Steam cuts names inside a letter) is passed over alone.
+        if (!is_valid_utf8(line)) continue;
         // Trimming also takes the carriage return of a Windows line break.
         line = trim_white_space(line);
         if (!line.starts_with(quoted_key)) continue;

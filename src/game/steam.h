@@ -11,7 +11,8 @@
 namespace fh {
 
 // The values of every line of Steam's text files that holds `"key"` and then a quoted value,
-// in file order. Each line is looked at by itself; the nesting plays no part.
+// in file order. Each line is looked at by itself; the nesting plays no part, and a line that
+// is not UTF-8 is skipped.
 std::vector<std::string> read_quoted_values(std::string_view text, std::string_view key);
 
 // Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none.

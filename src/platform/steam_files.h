@@ -6,7 +6,7 @@
 
 #include "core/files.h"
 
-// Steam's own text files, read whole: registry.vdf, config.vdf, the library lists, app
+// Steam's own text files, read whole as bytes: registry.vdf, config.vdf, the library lists, app
 // manifests and compatibilitytool.vdf.
 namespace fh::platform {
 
@@ -14,7 +14,9 @@ namespace fh::platform {
 // none Steam wrote and counts as unreadable.
 inline constexpr std::size_t steam_file_max_bytes = 64 << 20;
 
-// The file as UTF-8 text. Links are followed: Steam's folders are often links themselves.
+// The file's bytes as they are (Steam writes bytes that are not UTF-8, a name cut inside a
+// letter), a UTF-8 byte-order mark at the start left out. Links are followed: Steam's folders
+// are often links themselves.
 ReadResult<std::string> read_steam_file(const std::filesystem::path& file);
 
 }  // namespace fh::platform

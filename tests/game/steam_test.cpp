@@ -39,6 +39,8 @@ TEST(QuotedValues, FollowTheLineRule) {
         {"\xE3\x80\x80\"path\"\xC2\xA0\"x\"\xE2\x80\x83", {"x"}},  // Unicode white space
         {"{ \"path\" \"x\" }", {}},  // the line must start with the key
         {"\"path\"\n\"path\" \"one\"\n{\n\"path\"\t\"two\"\n}", {"one", "two"}},
+        {"\"path\" \"caf\xE9\"\n\"path\" \"\xC3\xA9t\xC3\xA9\"\n\"path\" \"\xF0\x9F\"",
+         {"\xC3\xA9t\xC3\xA9"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_quoted_values(c.text, "path"), c.values) << c.text;
@@ -193,19 +195,43 @@ TEST(Discovery, SteamFilesPastTheCapAreUnreadable) {
     }
 }
 
-TEST(Discovery, UnreadableFilesAreSkipped) {
+// Steam writes bytes that are not UTF-8 (a name cut inside a letter): such a line is passed
+// over, and the rest of the file still counts. A byte-order mark at the start is no line's.
+TEST(Discovery, ABadByteLosesOnlyItsLine) {
     Sandbox sandbox;
     SteamFixture steam(sandbox);
-    auto library = steam.library("lib");
-    steam.steam_path(steam.steam());
+    auto library = steam.library("Spiele/Bibliothek für Steam");
     auto game = steam.install_game(library);
-    // A list that is not UTF-8 counts as unreadable: only SteamPath is searched.
-    steam.library_list("\"path\"\t\t\"" + library.string() + "\"\n\xFF\n");
-    EXPECT_EQ(find_steam_game_folder(), std::nullopt);
-    steam.library_list("\"path\"\t\t\"" + library.string() + "\"\n");
+    const std::string bom = "\xEF\xBB\xBF";
+    steam.registry("\"SteamPath\"\t\t\"" + steam.steam().string() +
+                   "\"\r\n\"LastGameNameUsed\"\t\t\"Caf\xE9 \xE2\x80\"\r\n");
+    steam.library_list("\"libraryfolders\"\r\n{\r\n\t\"0\"\r\n\t{\r\n\t\t\"path\"\t\t\"" +
+                       steam.steam().string() +
+                       "\"\r\n\t\t\"label\"\t\t\"Ma\xC3\"\r\n\t}\r\n\t\"1\"\r\n\t{\r\n"
+                       "\t\t\"path\"\t\t\"" +
+                       library.string() + "\"\r\n\t}\r\n}\r\n");
+    const std::string manifest_head =
+        "\"AppState\"\n{\n\t\"appid\"\t\t\"227300\"\n\t\"Universe\"\t\t\"1\"\n"
+        "\t\"LauncherPath\"\t\t\"C:\\\\Program Files (x86)\\\\Steam\\\\steam.exe\"\n"
+        "\t\"name\"\t\t\"Euro Truck Simulator \xE2\x80\"\n\t\"StateFlags\"\t\t\"4\"\n";
+    steam.manifest(library, manifest_head + "\t\"installdir\"\t\t\"Euro Truck Simulator 2\"\n}\n");
     EXPECT_EQ(find_steam_game_folder(), game);
-    steam.manifest(library, "\"installdir\" \"Euro Truck Simulator 2\"\xC0\n");
+
+    // The line that is lost is the only one lost.
+    steam.manifest(library,
+                   manifest_head + "\t\"installdir\"\t\t\"Euro Truck Simulator 2\xC0\"\n}\n");
     EXPECT_EQ(find_steam_game_folder(), std::nullopt);
+
+    // A byte-order mark before each file's first line.
+    steam.steam_path(library);
+    auto registry = sandbox.home() / ".steam/registry.vdf";
+    Sandbox::write(registry, bom + Sandbox::read(registry));
+    steam.library_list(bom + test::library_list_of({library}));
+    steam.manifest(library, bom + "\"installdir\"\t\t\"Euro Truck Simulator 2\"\n");
+    EXPECT_EQ(steam_folder(), library);
+    EXPECT_EQ(find_steam_game_folder(), game);
+    steam.manifest(library, bom + "\"installdir\"\t\t\"Euro Truck Simulator 2\"");
+    EXPECT_EQ(find_steam_game_folder(), game);
 }
 
 class SteamState : public ::testing::Test {
