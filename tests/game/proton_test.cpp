@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "core/text.h"
 #include "game/steam.h"
 #include "platform/game_starter.h"
 #include "platform/steam_files.h"
@@ -223,9 +225,80 @@ TEST_F(ProtonStarter, SteamFilesPastTheCapAreUnreadable) {
 
     steam.install_custom_tool("GE-Proton9-20");
     test::SteamFixture::grow_to(config, platform::steam_file_max_bytes + 1);
-    launch = prepare();
+    EXPECT_EQ(failure(), "Steam's settings file " + config.string() +
+                             " could not be read: The file holds more than " +
+                             std::to_string(platform::steam_file_max_bytes) + " bytes.");
+}
+
+// config.vdf as a real one looks, with a slip or an odd byte in a block that has nothing to do
+// with the mapping: the mapping still counts.
+TEST_F(ProtonStarter, ASlipElsewhereInConfigKeepsTheMapping) {
+    steam.install_proton(library, "Proton 8.0");
+    steam.install_proton(library, "Proton 9.0");
+    auto config = [](const std::string& before, const std::string& line_end = "\n") {
+        std::string text =
+            "\"InstallConfigStore\"\n{\n\t\"Software\"\n\t{\n\t\t\"Valve\"\n\t\t{\n"
+            "\t\t\t\"Steam\"\n\t\t\t{\n\t\t\t\t\"AutoUpdateWindowEnabled\"\t\t\"0\"\n" +
+            before +
+            "\t\t\t\t\"CompatToolMapping\"\n\t\t\t\t{\n\t\t\t\t\t\"227300\"\n"
+            "\t\t\t\t\t{\n\t\t\t\t\t\t\"name\"\t\t\"proton_8\"\n"
+            "\t\t\t\t\t\t\"config\"\t\t\"\"\n\t\t\t\t\t\t\"priority\"\t\t\"250\"\n"
+            "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+        if (line_end != "\n") replace_all(text, "\n", line_end);
+        return text;
+    };
+    auto block = [](const std::string& lines) {
+        return "\t\t\t\t\"Accounts\"\n\t\t\t\t{\n\t\t\t\t\t\"anna\"\n\t\t\t\t\t{\n" + lines +
+               "\t\t\t\t\t}\n\t\t\t\t}\n";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"as Steam writes it", config(block("\t\t\t\t\t\t\"SteamID\"\t\t\"76561197960287930\"\n"))},
+        {"Windows line breaks, a byte-order mark and comments",
+         "\xEF\xBB\xBF" + config("\t\t\t\t// the player's own note\n" +
+                                     block("\t\t\t\t\t\t\"Name\"\t\t\"say \\\"hi\\\"\"\n"),
+                                 "\r\n")},
+        {"a byte that is not UTF-8",
+         config(block("\t\t\t\t\t\t\"PersonaName\"\t\t\"Caf\xE9 \xE2\x80\"\n"))},
+        {"a closing quote missing",
+         config(block("\t\t\t\t\t\t\"PersonaName\"\t\t\"Anna\n\t\t\t\t\t\t\"x\" \"1\"\n"))},
+        {"an opening quote missing", config(block("\t\t\t\t\t\t\"PersonaName\"\t\tAnna\"\n"))},
+        {"a quote too many", config(block("\t\t\t\t\t\t\"PersonaName\"\t\t\"An\"na\"\n"))},
+        {"a path with a trailing backslash",
+         config(block("\t\t\t\t\t\t\"Folder\"\t\t\"C:\\Games\\\"\n"))},
+    };
+    auto file = steam.steam() / "config/config.vdf";
+    for (const auto& [name, text] : cases) {
+        test::Sandbox::write(file, text);
+        auto launch = prepare();
+        ASSERT_TRUE(launch) << name << ": " << launch.error();
+        EXPECT_EQ(launch->program.parent_path().filename(), "Proton 8.0") << name;
+    }
+    // Without config.vdf (Steam has not written one yet) the newest Proton is taken.
+    std::filesystem::remove(file);
+    auto launch = prepare();
     ASSERT_TRUE(launch) << launch.error();
-    EXPECT_EQ(launch->program, library / "steamapps/common/Proton 9.0/proton");
+    EXPECT_EQ(launch->program.parent_path().filename(), "Proton 9.0");
+}
+
+// A config.vdf that is there but cannot be read is named, not replaced by a guess.
+TEST_F(ProtonStarter, AnUnreadableConfigIsNamed) {
+    steam.install_proton(library, "Proton 9.0");
+    auto file = steam.steam() / "config/config.vdf";
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "\"k\"\n{\n";
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { std::filesystem::create_directories(file); }, "Not a regular file."},
+        {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "Not a regular file."},
+        {[&] { test::Sandbox::write(file, deep); }, "it is not in Steam's format."},
+    };
+    for (const auto& [make, reason] : cases) {
+        std::filesystem::remove_all(file);
+        std::filesystem::create_directories(file.parent_path());
+        make();
+        EXPECT_EQ(failure(),
+                  "Steam's settings file " + file.string() + " could not be read: " + reason);
+    }
 }
 
 // A folder whose number does not fit, or that only looks like a version, is no Proton.

@@ -266,8 +266,14 @@ TEST_F(SteamState, FollowsTheProcessAndTheSignedInUser) {
     EXPECT_EQ(state(), "signed_out");
     active("steam", "123456789");
     EXPECT_EQ(state(), "not_running");
-    // A file Steam would not write is no registry at all.
+    // A file cut short is read as far as it goes.
     steam_.registry("\"ActiveProcess\" { \"pid\" \"" + pid + "\" \"ActiveUser\" \"1\" ");
+    EXPECT_EQ(state(), "ok");
+    // One nested deeper than Steam's files is no registry at all.
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "\"k\" {";
+    steam_.registry("\"ActiveProcess\" { \"pid\" \"" + pid + "\" \"ActiveUser\" \"1\" } " + deep);
     EXPECT_EQ(state(), "not_running");
 
     // A pid left behind by a Steam that has ended.

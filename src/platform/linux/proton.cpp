@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/linux/key_values.h"
+#include "platform/path_text.h"
 #include "platform/steam_files.h"
 
 // Valve's own Protons are Steam apps, installed into a library's steamapps/common as
@@ -80,6 +81,21 @@ std::optional<std::vector<KeyValue>> read_key_values(const std::filesystem::path
     return parse_key_values(*text);
 }
 
+// Steam's settings, nothing when Steam has written none yet. A file that is there but cannot
+// be read fails: the tool it maps the game to is then unknown, and any other would be a guess.
+Result<std::optional<std::vector<KeyValue>>> read_settings(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    auto text = read_steam_file(file);
+    auto tree = text ? parse_key_values(*text) : std::nullopt;
+    if (!tree) {
+        return fail(fmt::format("Steam's settings file {} could not be read: {}", path_text(file),
+                                text ? "it is not in Steam's format." : text.error().text));
+    }
+    return tree;
+}
+
 std::vector<Installed> installed_tools(const std::optional<std::filesystem::path>& steam,
                                        const std::vector<std::filesystem::path>& libraries) {
     std::vector<Installed> tools;
@@ -124,7 +140,11 @@ Result<std::optional<CompatTool>> steam_compat_tool(
     const std::vector<std::filesystem::path>& libraries, std::string_view app_id) {
     auto tools = installed_tools(steam, libraries);
     std::optional<std::vector<KeyValue>> config;
-    if (steam) config = read_key_values(*steam / "config/config.vdf");
+    if (steam) {
+        auto read = read_settings(*steam / "config/config.vdf");
+        if (!read) return fail(read.error());
+        config = std::move(*read);
+    }
     for (auto key : {app_id, std::string_view("0")}) {
         auto name = mapped_tool(config, key);
         if (!name) continue;
