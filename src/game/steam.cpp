@@ -41,12 +41,15 @@ std::optional<std::filesystem::path> steam_folder() {
 std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam) {
     // SteamPath is a library too; a list that names it again has it looked at twice.
     std::vector<std::filesystem::path> libraries{steam};
-    if (auto list = platform::read_steam_file(steam / "steamapps/libraryfolders.vdf")) {
+    for (auto file : platform::library_list_files()) {
+        auto list = platform::read_steam_file(steam / utf8_path(file));
+        if (!list) continue;
         for (auto& path : read_quoted_values(*list, "path")) {
             // Relative to the working folder, which is no library.
             auto library = utf8_path(path);
             if (library.is_absolute()) libraries.push_back(std::move(library));
         }
+        break;
     }
     return libraries;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
+
 #include "game/steam_fixture.h"
 #include "platform/processes.h"
 #include "platform/steam_files.h"
@@ -168,6 +170,44 @@ TEST(Discovery, OnlyAbsolutePathsCount) {
     steam.library_list(test::library_list_of({"lib", cwd / "lib"}));
     EXPECT_EQ(steam_libraries(steam.steam()), (std::vector{steam.steam(), cwd / "lib"}));
     EXPECT_EQ(find_steam_game_folder(), cwd / "lib/steamapps/common/Euro Truck Simulator 2");
+}
+
+// Steam for Linux keeps its library list in config/ as well; that copy is read when the one
+// in steamapps/ cannot be.
+TEST(Discovery, TheLibraryListsOtherHome) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto library = steam.library("Jeux Steam");
+    auto other = steam.library("other");
+    auto game = steam.install_game(library);
+    steam.install_game(other);
+    steam.steam_path(steam.steam());
+    auto list = steam.steam() / "steamapps/libraryfolders.vdf";
+    Sandbox::write(steam.steam() / "config/libraryfolders.vdf",
+                   test::library_list_of({steam.steam(), library}, "\r\n"));
+    const std::pair<std::string, std::function<void()>> unreadable[] = {
+        {"missing", [] {}},
+        {"a folder", [&] { std::filesystem::create_directories(list); }},
+        {"past the cap",
+         [&] {
+             Sandbox::write(list, test::library_list_of({other}));
+             SteamFixture::grow_to(list, platform::steam_file_max_bytes + 1);
+         }},
+    };
+    for (const auto& [name, make] : unreadable) {
+        std::filesystem::remove_all(list);
+        make();
+        EXPECT_EQ(steam_libraries(steam.steam()),
+                  (std::vector{steam.steam(), steam.steam(), library}))
+            << name;
+        EXPECT_EQ(find_steam_game_folder(), game) << name;
+    }
+    // The list in steamapps/ comes first when it can be read, even when it names no library.
+    std::filesystem::remove_all(list);
+    steam.library_list("\"libraryfolders\"\n{\n}\n");
+    EXPECT_EQ(steam_libraries(steam.steam()), std::vector{steam.steam()});
+    steam.library_list(test::library_list_of({other}));
+    EXPECT_EQ(find_steam_game_folder(), other / "steamapps/common/Euro Truck Simulator 2");
 }
 
 // Each of Steam's files is read only up to a cap far above any real one; past it the file

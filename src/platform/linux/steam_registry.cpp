@@ -51,6 +51,11 @@ std::optional<RegistryValue> user_registry_value(std::string_view key, std::stri
     return typed(*value->text);
 }
 
+// Steam for Linux writes the list to config/ too, and reads it from there.
+std::vector<std::string_view> library_list_files() {
+    return {"steamapps/libraryfolders.vdf", "config/libraryfolders.vdf"};
+}
+
 std::optional<std::filesystem::path> usual_steam_folder() {
     auto folder = home();
     if (!folder) return std::nullopt;
