@@ -103,7 +103,9 @@ std::optional<std::filesystem::path> resolve_game_folder(
 
 std::string steam_state() {
     // A pid left behind by a Steam client that has ended counts as not running.
-    if (!platform::process_alive(active_process_number("pid"))) return "not_running";
+    if (!platform::process_alive(active_process_number("pid")) &&
+        !platform::steam_running_otherwise())
+        return "not_running";
     return active_process_number("ActiveUser") == 0 ? "signed_out" : "ok";
 }
 

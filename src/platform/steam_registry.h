@@ -30,6 +30,11 @@ std::optional<RegistryValue> user_registry_value(std::string_view key, std::stri
 // in the order they are tried: the first that can be read counts.
 std::vector<std::string_view> library_list_files();
 
+// Whether the platform's Steam tells that it runs in a way of its own, besides the
+// ActiveProcess pid (Steam for Linux names its process in a pid file); false where the
+// registry is all there is.
+bool steam_running_otherwise();
+
 // Where Steam usually lives when its registry names no install folder: the first existing one
 // of the platform's usual places, or nothing (always nothing where the registry is reliable).
 std::optional<std::filesystem::path> usual_steam_folder();

@@ -341,6 +341,76 @@ TEST_F(SteamState, ReadsSteamsOwnLayout) {
     EXPECT_EQ(state(), "ok");
 }
 
+// Steam for Linux names its process in steam.pid, and carries no ActiveProcess pid in
+// registry.vdf while it runs: either names a running Steam.
+TEST_F(SteamState, SteamPidFilesNameARunningSteam) {
+    test::TestProcess steam(test::copy_game_stand_in(sandbox_.root() / "ubuntu12_32/steam"), {});
+    test::TestProcess other(test::game_stand_in(), {});
+    auto pid = std::to_string(steam.pid());
+    const std::filesystem::path pid_files[] = {
+        sandbox_.home() / ".steam/steam.pid",
+        sandbox_.home() / ".local/share/Steam/steam.pid",
+        sandbox_.home() / ".var/app/com.valvesoftware.Steam/.steam/steam.pid",
+    };
+    for (const auto& file : pid_files) {
+        active("0", "123456789");
+        for (const auto& other_file : pid_files)
+            std::filesystem::remove(other_file);
+        EXPECT_EQ(state(), "not_running") << file;
+        Sandbox::write(file, pid + "\n");
+        EXPECT_EQ(state(), "ok") << file;
+        active("0", "0");
+        EXPECT_EQ(state(), "signed_out") << file;
+    }
+    // Only a live process that runs Steam counts: a pid left behind may name anyone by now.
+    active("0", "123456789");
+    for (const auto& file : pid_files)
+        std::filesystem::remove(file);
+    const std::string not_steam[] = {std::to_string(other.pid()), "", "steam", pid + "x",
+                                     "99999999999"};
+    for (const auto& text : not_steam) {
+        Sandbox::write(pid_files[0], text);
+        EXPECT_EQ(state(), "not_running") << text;
+    }
+    Sandbox::write(pid_files[0], pid);
+    EXPECT_EQ(state(), "ok");
+    steam.stop();
+    EXPECT_EQ(state(), "not_running");
+}
+
+// Flatpak's Steam keeps its files in its app folder, which it sees as the home folder: it is
+// found after the native places, and the paths it names are taken inside that folder.
+TEST(Discovery, FlatpakSteamAfterTheNativePlaces) {
+    Sandbox sandbox;
+    SteamFixture steam(sandbox);
+    auto app = sandbox.home() / ".var/app/com.valvesoftware.Steam";
+    auto flatpak = app / ".local/share/Steam";
+    auto game = steam.install_game(flatpak);
+    EXPECT_EQ(steam_folder(), flatpak);
+    EXPECT_EQ(find_steam_game_folder(), game);
+
+    // Its registry.vdf names SteamPath as seen inside the sandbox.
+    auto moved = app / "Steam Spiele";
+    auto moved_game = steam.install_game(moved);
+    Sandbox::write(app / ".steam/registry.vdf",
+                   "\"Registry\"\n{\n\t\"HKCU\"\n\t{\n\t\t\"Software\"\n\t\t{\n\t\t\t\"Valve\"\n"
+                   "\t\t\t{\n\t\t\t\t\"Steam\"\n\t\t\t\t{\n\t\t\t\t\t\"SteamPath\"\t\t\"" +
+                       (sandbox.home() / "Steam Spiele").string() +
+                       "\"\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");
+    EXPECT_EQ(steam_folder(), moved);
+    EXPECT_EQ(find_steam_game_folder(), moved_game);
+
+    // A native Steam comes first: its registry.vdf, and without one its folder.
+    auto native = steam.install_game(steam.steam());
+    steam.steam_path(steam.steam());
+    EXPECT_EQ(steam_folder(), steam.steam());
+    EXPECT_EQ(find_steam_game_folder(), native);
+    std::filesystem::remove_all(app / ".steam");
+    std::filesystem::remove(sandbox.home() / ".steam/registry.vdf");
+    EXPECT_EQ(steam_folder(), steam.steam());
+    EXPECT_EQ(find_steam_game_folder(), native);
+}
+
 TEST(ProcessAlive, EndedAndZombieProcessesAreNotAlive) {
     test::TestProcess process(test::game_stand_in(), {});
     auto pid = static_cast<std::uint32_t>(process.pid());

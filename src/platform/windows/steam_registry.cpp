@@ -80,6 +80,11 @@ std::vector<std::string_view> library_list_files() {
     return {"steamapps/libraryfolders.vdf"};
 }
 
+// Steam for Windows keeps its ActiveProcess pid up to date.
+bool steam_running_otherwise() {
+    return false;
+}
+
 // The registry names Steam's folder wherever Steam is installed.
 std::optional<std::filesystem::path> usual_steam_folder() {
     return std::nullopt;
