@@ -1,7 +1,9 @@
 // How a game starter that is a Windows program is run on Linux: in the game's Proton prefix,
 // through the tool Steam runs the game with.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -167,6 +169,25 @@ TEST_F(ProtonStarter, WineWhenNoProtonIsInstalled) {
     EXPECT_EQ(launch->arguments, std::vector<std::string>{starter.string()});
     EXPECT_EQ(launch->environment, (Variables{{"WINEPREFIX", prefix.string()}}));
     EXPECT_TRUE(launch->windows_paths);
+    // Wine names the prefix's user after the user running it, not Proton's steamuser: the
+    // client writes its evidence there, so that is where the data folder is linked.
+    auto users = prefix / "drive_c/users";
+    for (const std::string user : {"anna", "Zoë Çelik"}) {
+        sandbox.set_env("USER", user);
+        ASSERT_TRUE(prepare()) << user;
+        EXPECT_EQ(std::filesystem::read_symlink(users / user / "AppData/Local/Fernhaulers"),
+                  sandbox.data())
+            << user;
+    }
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(users / "steamuser/AppData/Local/Fernhaulers")));
+    sandbox.set_env("USER", "../elsewhere");
+    EXPECT_EQ(failure(), "the user wine runs it as could not be named.");
+    // Without USER, the name of the account.
+    sandbox.set_env("USER", std::nullopt);
+    ASSERT_TRUE(prepare());
+    EXPECT_TRUE(std::filesystem::is_symlink(users / ::getpwuid(::getuid())->pw_name /
+                                            "AppData/Local/Fernhaulers"));
 
     // A relative entry names a folder under wherever the launcher was started from.
     test::InFolder in(sandbox.root());
