@@ -15,11 +15,12 @@ namespace fh {
 // is not UTF-8 is skipped.
 std::vector<std::string> read_quoted_values(std::string_view text, std::string_view key);
 
-// Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none.
+// Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none
+// or one that is not absolute.
 std::optional<std::filesystem::path> steam_folder();
 
-// The libraries of a Steam folder: the folder itself, then every library its list names, in
-// order and with repeats.
+// The libraries of a Steam folder: the folder itself, then every absolute library path its
+// list names, in order and with repeats.
 std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam);
 
 // True when the folder holds the game's executable as a regular file (links followed).
