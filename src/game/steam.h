@@ -11,14 +11,16 @@
 namespace fh {
 
 // The values of every line of Steam's text files that holds `"key"` and then a quoted value,
-// in file order. Each line is looked at by itself; the nesting plays no part.
+// in file order. Each line is looked at by itself; the nesting plays no part, and a line that
+// is not UTF-8 is skipped.
 std::vector<std::string> read_quoted_values(std::string_view text, std::string_view key);
 
-// Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none.
+// Steam's own folder: SteamPath, or where the platform usually keeps Steam when it names none
+// or one that is not absolute.
 std::optional<std::filesystem::path> steam_folder();
 
-// The libraries of a Steam folder: the folder itself, then every library its list names, in
-// order and with repeats.
+// The libraries of a Steam folder: the folder itself, then every absolute library path its
+// list names, in order and with repeats.
 std::vector<std::filesystem::path> steam_libraries(const std::filesystem::path& steam);
 
 // True when the folder holds the game's executable as a regular file (links followed).

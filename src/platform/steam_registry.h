@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // Steam's entries under the current user's registry, read only.
 namespace fh::platform {
@@ -24,6 +25,15 @@ using RegistryValue = std::variant<std::string, std::uint32_t, OtherType>;
 // The value `name` of the key `key` under HKEY_CURRENT_USER (e.g. "Software\\Valve\\Steam"),
 // or nothing when the key cannot be opened or holds no such value.
 std::optional<RegistryValue> user_registry_value(std::string_view key, std::string_view name);
+
+// Steam's library list inside its folder, and where else the platform's Steam keeps a copy,
+// in the order they are tried: the first that can be read counts.
+std::vector<std::string_view> library_list_files();
+
+// Whether the platform's Steam tells that it runs in a way of its own, besides the
+// ActiveProcess pid (Steam for Linux names its process in a pid file); false where the
+// registry is all there is.
+bool steam_running_otherwise();
 
 // Where Steam usually lives when its registry names no install folder: the first existing one
 // of the platform's usual places, or nothing (always nothing where the registry is reliable).

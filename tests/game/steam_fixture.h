@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/sandbox.h"
@@ -94,6 +96,13 @@ class SteamFixture {
         return prefix / "drive_c/users/steamuser/AppData/Local/Fernhaulers";
     }
 
+    // A file Steam's own lines begin, grown to `size` bytes by a comment that runs on to its
+    // end (a sparse file: what it holds past the lines costs no disk).
+    static void grow_to(const std::filesystem::path& file, std::uintmax_t size) {
+        std::ofstream(file, std::ios::app) << "\n// ";
+        std::filesystem::resize_file(file, size);
+    }
+
     static void executable(const std::filesystem::path& path, const std::string& text) {
         Sandbox::write(path, text);
         using std::filesystem::perms;
@@ -104,6 +113,22 @@ class SteamFixture {
 
   private:
     std::filesystem::path home_;
+};
+
+// The working folder moved to `folder` for the life of the object: what a relative path
+// would name there must not count.
+class InFolder {
+  public:
+    explicit InFolder(const std::filesystem::path& folder)
+        : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(saved_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path saved_;
 };
 
 // A library list naming these folders, in Steam's layout.

@@ -1,10 +1,10 @@
 // The stand-in site's game starter for Windows, in place of the client package's real one (the
-// site serves it with --starter). It checks its command line, reads the one-time ticket from
-// standard input, starts a copy of itself named eurotrucks2.exe as the stand-in game, prints
-// "ok" and exits. The stand-in game (in the temporary folder) runs FH_STAND_IN_GAME_SECONDS
-// (default 20, 0 starts none); with FH_STAND_IN_CRASH=1 it leaves a memory dump and a report naming
-// it in the crashes folder of the data folder before it ends, as the multiplayer client does after
-// a crash.
+// site serves it with --starter). It checks its command line (a --game must name a file),
+// reads the one-time ticket from standard input, starts a copy of itself named eurotrucks2.exe
+// as the stand-in game, prints "ok" and exits. The stand-in game (in the temporary folder) runs
+// FH_STAND_IN_GAME_SECONDS (default 20, 0 starts none); with FH_STAND_IN_CRASH=1 it leaves a
+// memory dump and a report naming it in the crashes folder of the data folder before it ends,
+// as the multiplayer client does after a crash.
 #include <windows.h>
 
 #include <chrono>
@@ -91,6 +91,11 @@ int wmain(int argc, wchar_t** argv) {
                    arg == L"--game" || arg == L"--options") {
             if (i + 1 >= argc) return fail("The game starter got an option without a value.");
             if (arg == L"--server") server = argv[i + 1];
+            // The game as this system names it (Z:\… inside a Wine prefix) must be there.
+            std::error_code missing;
+            if (arg == L"--game" && !fs::is_regular_file(fs::path(argv[i + 1]), missing)) {
+                return fail("The game starter got a game that is not there.");
+            }
             ++i;
         } else {
             return fail("The game starter does not know an argument.");

@@ -1,7 +1,10 @@
 #include "platform/game_starter.h"
 
 #include <fmt/format.h>
+#include <pwd.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -21,7 +24,28 @@ namespace fh::platform {
 namespace {
 
 // Proton's prefix has one user of this name, whoever runs Steam.
-constexpr const char* prefix_user = "steamuser";
+constexpr const char* proton_user = "steamuser";
+
+// Wine runs programs as a user named after the one running Wine (USER, else the account's
+// name), whichever user made the prefix: that user's folder is where the client writes.
+std::optional<std::string> wine_user() {
+    // A name that is no single folder name is none Wine could use either.
+    auto usable = [](std::string_view name) {
+        return !name.empty() && name != "." && name != ".." &&
+               name.find('/') == std::string_view::npos;
+    };
+    if (auto user = env("USER"); user && !user->empty()) {
+        if (!usable(*user)) return std::nullopt;
+        return *user;
+    }
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16 * 1024);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    if (!usable(found->pw_name)) return std::nullopt;
+    return std::string(found->pw_name);
+}
 
 // The library holding a game folder that Steam installed: {library}/steamapps/common/{dir}.
 std::optional<std::filesystem::path> steam_library_of(const std::filesystem::path& game) {
@@ -41,8 +65,9 @@ std::optional<std::filesystem::path> find_on_search_path(std::string_view progra
     while (true) {
         auto end = rest.find(':');
         auto folder = rest.substr(0, end);
-        // An empty entry is the working folder, which a launcher has no business running from.
-        if (!folder.empty()) {
+        // An empty or relative entry names the working folder or one under it, which a
+        // launcher has no business running programs from.
+        if (std::filesystem::path(folder).is_absolute()) {
             auto candidate = std::filesystem::path(folder) / program;
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec) &&
@@ -54,9 +79,28 @@ std::optional<std::filesystem::path> find_on_search_path(std::string_view progra
     }
 }
 
+// What a name holds that is neither a folder nor a link.
+std::string_view kind_of(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
+    switch (type) {
+        case file_type::regular:
+            return "a file";
+        case file_type::fifo:
+            return "a FIFO";
+        case file_type::socket:
+            return "a socket";
+        case file_type::block:
+        case file_type::character:
+            return "a device file";
+        default:
+            return "something that is no folder";
+    }
+}
+
 // The prefix's folder of that name made a link to the launcher's data folder. A link that
-// points elsewhere is repointed (a link holds nothing); a real folder or file the player has
-// there is left alone, and the client then writes into it, out of the launcher's sight.
+// points elsewhere is repointed (a link holds nothing); a real folder the player has there is
+// left alone, and the client then writes into it, out of the launcher's sight. Anything else
+// there leaves the client nowhere to write, and is left for the player to move.
 Result<void> link_data_folder(const std::filesystem::path& link,
                               const std::filesystem::path& data) {
     if (auto made = create_folders(data); !made) return made;
@@ -64,8 +108,11 @@ Result<void> link_data_folder(const std::filesystem::path& link,
     auto status = std::filesystem::symlink_status(link, ec);
     if (std::filesystem::is_symlink(status)) {
         if (std::filesystem::read_symlink(link, ec) == data && !ec) return {};
-    } else if (std::filesystem::exists(status)) {
+    } else if (std::filesystem::is_directory(status)) {
         return {};
+    } else if (std::filesystem::exists(status)) {
+        return fail(fmt::format("{} named {} is in the way.", kind_of(status.type()),
+                                path_text(link.filename())));
     }
     if (auto made = create_folders(link.parent_path()); !made) return made;
     // Made beside it and renamed over it, so a link there is replaced in one step.
@@ -96,9 +143,9 @@ Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
     }
     auto compat_data = *library / "steamapps/compatdata" / context.steam_app_id;
     auto prefix = compat_data / "pfx";
-    auto user = prefix / "drive_c/users" / prefix_user;
+    auto users = prefix / "drive_c/users";
     std::error_code ec;
-    if (!std::filesystem::is_directory(user, ec)) {
+    if (!std::filesystem::is_directory(users, ec)) {
         return fail(fmt::format(
             "the game's Proton prefix {} is missing; start the game once from Steam with Proton.",
             path_text(prefix)));
@@ -111,6 +158,7 @@ Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
 
     StarterLaunch launch;
     launch.windows_paths = true;
+    std::string user = proton_user;
     if (*tool) {
         launch.program = (*tool)->folder / "proton";
         launch.arguments = {"run", starter.string()};
@@ -131,13 +179,16 @@ Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
                 "it is a Windows program, and neither a Proton in Steam nor wine on the search "
                 "path was found to run it.");
         }
+        auto named = wine_user();
+        if (!named) return fail("the user wine runs it as could not be named.");
+        user = *named;
         launch.program = *wine;
         launch.arguments = {starter.string()};
         launch.environment = {{"WINEPREFIX", prefix.string()}};
     }
 
     if (!context.data_folder) return fail("there is no local app data folder to give it.");
-    auto link = user / "AppData/Local" / context.data_folder->filename();
+    auto link = users / user / "AppData/Local" / context.data_folder->filename();
     if (auto linked = link_data_folder(link, *context.data_folder); !linked) {
         return fail(fmt::format("the launcher's data folder could not be linked into {}: {}",
                                 path_text(link.parent_path()), linked.error()));

@@ -17,7 +17,8 @@ struct KeyValue {
     std::vector<KeyValue> children;
 };
 
-// The whole text as the entries of one root block; nothing when it is not well formed.
+// The whole text as the entries of one root block, any bytes in keys and values. A slip costs
+// only the entry it is in (see the reader); nothing when it nests deeper than Steam's files.
 std::optional<std::vector<KeyValue>> parse_key_values(std::string_view text);
 
 // The first entry of that name, letter case ignored as Steam ignores it, or nothing.

@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "platform/linux/process_program.h"
 
 // Processes come from /proc. A process may end while it is being looked at, and another
 // user's entries may be closed to us: whatever cannot be read is simply passed over.
@@ -54,6 +55,16 @@ std::optional<std::string> first_argument_name(std::uint32_t pid) {
     return std::string(base_name(cmdline->c_str()));
 }
 
+std::optional<std::uint32_t> parse_pid(std::string_view text) {
+    std::uint32_t pid = 0;
+    auto end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, pid);
+    if (ec != std::errc() || ptr != end || pid == 0) return std::nullopt;
+    return pid;
+}
+
+}  // namespace
+
 // A native program is known by its executable file. A Windows program run through Wine or
 // Proton runs as the Wine loader, which sets the short name to the program's file name and
 // puts the program's path first on the command line; the two must agree, since either
@@ -65,16 +76,6 @@ bool runs_program(std::uint32_t pid, std::string_view name) {
     auto argument = first_argument_name(pid);
     return argument && equal_ignoring_ascii_case(*argument, name);
 }
-
-std::optional<std::uint32_t> parse_pid(std::string_view text) {
-    std::uint32_t pid = 0;
-    auto end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, pid);
-    if (ec != std::errc() || ptr != end || pid == 0) return std::nullopt;
-    return pid;
-}
-
-}  // namespace
 
 bool process_alive(std::uint32_t pid) {
     if (pid == 0) return false;

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/files.h"
 #include "platform/linux/key_values.h"
+#include "platform/path_text.h"
+#include "platform/steam_files.h"
 
 // Valve's own Protons are Steam apps, installed into a library's steamapps/common as
 // "Proton 9.0", "Proton - Experimental" and so on; others (GE-Proton and the like) sit in
@@ -27,15 +28,20 @@ bool has_script(const std::filesystem::path& folder) {
     return std::filesystem::is_regular_file(folder / script_name, ec);
 }
 
+// Decimal digits only; a number too large for an int is none.
 std::optional<int> number(std::string_view text) {
     int value = 0;
     auto end = text.data() + text.size();
-    if (text.empty() || std::from_chars(text.data(), end, value).ptr != end) return std::nullopt;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
 // Steam's name for one of Valve's Protons, from its folder name: "Proton 9.0" is proton_9,
-// "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental.
+// "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental. A beta, installed as
+// "Proton 9.0 (Beta)", is the Proton of its number.
 std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
     auto name = folder.filename().string();
     if (name == "Proton - Experimental") return Installed{{"proton_experimental", folder}, {}};
@@ -43,6 +49,11 @@ std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
     constexpr std::string_view numbered = "Proton ";
     if (!name.starts_with(numbered)) return std::nullopt;
     std::string_view version = std::string_view(name).substr(numbered.size());
+    if (auto space = version.find(' '); space != std::string_view::npos) {
+        auto suffix = version.substr(space + 1);
+        if (suffix.size() < 2 || suffix.front() != '(' || suffix.back() != ')') return std::nullopt;
+        version = version.substr(0, space);
+    }
     auto dot = version.find('.');
     if (dot == std::string_view::npos) return std::nullopt;
     auto major = number(version.substr(0, dot));
@@ -65,9 +76,24 @@ std::vector<std::filesystem::path> subfolders(const std::filesystem::path& folde
 }
 
 std::optional<std::vector<KeyValue>> read_key_values(const std::filesystem::path& file) {
-    auto text = read_text_file(file);
+    auto text = read_steam_file(file);
     if (!text) return std::nullopt;
     return parse_key_values(*text);
+}
+
+// Steam's settings, nothing when Steam has written none yet. A file that is there but cannot
+// be read fails: the tool it maps the game to is then unknown, and any other would be a guess.
+Result<std::optional<std::vector<KeyValue>>> read_settings(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    auto text = read_steam_file(file);
+    auto tree = text ? parse_key_values(*text) : std::nullopt;
+    if (!tree) {
+        return fail(fmt::format("Steam's settings file {} could not be read: {}", path_text(file),
+                                text ? "it is not in Steam's format." : text.error().text));
+    }
+    return tree;
 }
 
 std::vector<Installed> installed_tools(const std::optional<std::filesystem::path>& steam,
@@ -114,7 +140,11 @@ Result<std::optional<CompatTool>> steam_compat_tool(
     const std::vector<std::filesystem::path>& libraries, std::string_view app_id) {
     auto tools = installed_tools(steam, libraries);
     std::optional<std::vector<KeyValue>> config;
-    if (steam) config = read_key_values(*steam / "config/config.vdf");
+    if (steam) {
+        auto read = read_settings(*steam / "config/config.vdf");
+        if (!read) return fail(read.error());
+        config = std::move(*read);
+    }
     for (auto key : {app_id, std::string_view("0")}) {
         auto name = mapped_tool(config, key);
         if (!name) continue;

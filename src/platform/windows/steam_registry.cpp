@@ -76,6 +76,15 @@ std::optional<RegistryValue> user_registry_value(std::string_view key, std::stri
     return typed(value->first, value->second);
 }
 
+std::vector<std::string_view> library_list_files() {
+    return {"steamapps/libraryfolders.vdf"};
+}
+
+// Steam for Windows keeps its ActiveProcess pid up to date.
+bool steam_running_otherwise() {
+    return false;
+}
+
 // The registry names Steam's folder wherever Steam is installed.
 std::optional<std::filesystem::path> usual_steam_folder() {
     return std::nullopt;
