@@ -1,6 +1,7 @@
 // Idle cost: the processor time of the dev launcher's whole process tree while it shows Home,
-// on an X server of its own under a small window manager (openbox): focused, shown behind
-// another window that has the focus, and minimised.
+// on an X server of its own under a small window manager (openbox): focused just after it got
+// the focus, focused with no input for longer than the page's rest delay, shown behind another
+// window that has the focus, and minimised.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <unistd.h>
@@ -98,8 +99,12 @@ double core_share(pid_t launcher, std::chrono::milliseconds span) {
     return used / elapsed;
 }
 
+// The page lets its endless animations rest after a minute without input (ui/src/motion.ts).
+constexpr auto page_rest_delay = 60s;
+
 struct IdleShares {
     double focused = 0;
+    double resting = 0;
     double unfocused = 0;
     double hidden = 0;
 };
@@ -136,8 +141,12 @@ Result<IdleShares> measure(const Bench& bench) {
 
     IdleShares shares;
     if (auto focused = focus(env, *window); !focused) return fail(focused.error());
+    auto focused_at = Clock::now();
     std::this_thread::sleep_for(settle);
     shares.focused = core_share(launcher.pid, span);
+    // Focusing is the last thing that reached the page; a smoke run does not wait out the rest.
+    if (!bench.smoke) std::this_thread::sleep_until(focused_at + page_rest_delay + settle);
+    shares.resting = core_share(launcher.pid, span);
 
     auto other = start({"xmessage", "-geometry", "360x120+20+20", "another window"}, env);
     if (!other) return fail(other.error());
@@ -162,11 +171,15 @@ std::string share_text(double share) {
 }  // namespace
 
 void idle_figures(const Bench& bench, std::vector<Figure>& figures) {
+    std::string resting = "idle CPU, Home focused, no input (20 s)";
+    std::string resting_goal = "≤ 5 % of one core";
     std::string unfocused = "idle CPU, Home shown behind a focused window (20 s)";
     std::string unfocused_goal = "≤ 5 % of one core";
     std::string hidden = "idle CPU, Home minimised (20 s)";
     std::string hidden_goal = "≤ 2 % of one core";
     auto missed = [&](const std::string& why) {
+        figures.push_back(failed_figure(resting, resting_goal, why));
+        print(figures.back());
         figures.push_back(failed_figure(unfocused, unfocused_goal, why));
         print(figures.back());
         figures.push_back(failed_figure(hidden, hidden_goal, why));
@@ -183,7 +196,18 @@ void idle_figures(const Bench& bench, std::vector<Figure>& figures) {
     // The focused Home is the reference: what the animations cost while the player looks.
     auto note =
         "launcher tree (all its processes), utime + stime over the span; anchor: the "
-        "same launcher focused; window manager openbox on an Xvfb of its own";
+        "same launcher focused, measured from 3 s after it got the focus; window manager "
+        "openbox on an Xvfb of its own";
+    figures.push_back({.name = resting,
+                       .launcher = share_text(shares->resting),
+                       .anchor = share_text(shares->focused),
+                       .ratio = shares->resting / shares->focused,
+                       .goal = resting_goal,
+                       .met = goal_met(Goal::value_at_most, 0.05, shares->resting, std::nullopt),
+                       .note = std::string(note) + "; measured from " +
+                               std::to_string(page_rest_delay.count()) +
+                               " s + 3 s after the focus, no input since"});
+    print(figures.back());
     figures.push_back({.name = unfocused,
                        .launcher = share_text(shares->unfocused),
                        .anchor = share_text(shares->focused),

@@ -53,5 +53,5 @@ from a signed release, signs the player in through the web site, shows news,
 events and servers, starts a session and turns crash evidence into reports.
 
 The package holds the launcher's window, its command-line tool
-(fernhaulers-cli), the desktop entry and the icon.")
+(fernhaulers-cli), the desktop entry, the icon and the AppStream metadata.")
 include(CPack)

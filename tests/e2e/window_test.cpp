@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "build_config.h"
 #include "e2e/launcher.h"
 #include "support/eventually.h"
 
@@ -42,7 +43,13 @@ TEST_F(Window, IsTitledFramelessAndAsksTheWindowManagerForItsMinimum) {
         "_MOTIF_WM_HINTS 2>&1");
     EXPECT_NE(properties.find("WM_NAME(STRING) = \"Fernhaulers\""), std::string::npos)
         << properties;
-    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"fernhaulers\""), std::string::npos);
+    // Desktops match the window to its entry by this class, so both halves name the app id.
+    auto entry = output_of(fmt::format("sed -n 's/^StartupWMClass=//p' '{}/{}.desktop'",
+                                       FH_BINARY_DIR, build::app_id));
+    EXPECT_EQ(entry, std::string(build::app_id) + "\n");
+    EXPECT_NE(properties.find(fmt::format("WM_CLASS(STRING) = \"{0}\", \"{0}\"", build::app_id)),
+              std::string::npos)
+        << properties;
     EXPECT_NE(properties.find("program specified minimum size: 1024 by 640"), std::string::npos);
     EXPECT_EQ(properties.find("program specified maximum size"), std::string::npos);
     // Flags: decorations given; decorations: none.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package of a build folder: CPack makes it from the build's install rules (the same
 # rules ./x package uses with the release preset), dpkg installs it into a throw-away root, and
-# lintian must report no error.
-#   deb_test.sh CPACK BUILD_DIR VERSION
+# lintian must report no error, nor appstreamcli about the metainfo.
+#   deb_test.sh CPACK BUILD_DIR VERSION APP_ID
 set -euo pipefail
 cpack=$1
 build=$2
 version=$3
+app_id=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,14 +48,32 @@ dpkg-query --root="$root" -W -f='${Status} ${Version}\n' fernhaulers |
 for file in usr/games/fernhaulers usr/games/fernhaulers-cli; do
   [ -x "$root/$file" ] || fail "$file is not an installed program"
 done
-for file in usr/share/applications/fernhaulers.desktop \
-  usr/share/icons/hicolor/256x256/apps/fernhaulers.png \
-  usr/share/doc/fernhaulers/copyright usr/share/doc/fernhaulers/changelog.gz \
+desktop=usr/share/applications/$app_id.desktop
+metainfo=usr/share/metainfo/$app_id.metainfo.xml
+for file in "$desktop" "$metainfo" usr/share/doc/fernhaulers/copyright usr/share/doc/fernhaulers/changelog.gz \
   usr/share/man/man6/fernhaulers.6.gz usr/share/man/man6/fernhaulers-cli.6.gz; do
   [ -s "$root/$file" ] || fail "$file is missing"
 done
-grep -qx 'Exec=fernhaulers' "$root/usr/share/applications/fernhaulers.desktop" ||
-  fail "the desktop entry does not start fernhaulers"
+grep -qx 'Exec=fernhaulers' "$root/$desktop" || fail "the desktop entry does not start fernhaulers"
+# The window's class is the app id (the window test checks the real window's).
+grep -qx "StartupWMClass=$app_id" "$root/$desktop" || fail "StartupWMClass is not $app_id"
+grep -qx "Icon=$app_id" "$root/$desktop" || fail "the desktop entry's icon is not $app_id"
+# The icon in each hicolor size, each of the size its folder names.
+for size in 16 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  [ -s "$icon" ] || fail "no ${size}x${size} icon"
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
+    fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+done
+# The metainfo: valid (its links are not fetched: tests reach only loopback), for the app id and
+# its desktop entry, and listing this version as a release.
+appstreamcli validate --no-net --pedantic "$root/$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli finds the metainfo invalid"; }
+grep -q "<id>$app_id</id>" "$root/$metainfo" || fail "the metainfo's id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\">" "$root/$metainfo" ||
+  fail "the metainfo has no dated release $version"
 zcat "$root/usr/share/doc/fernhaulers/changelog.gz" | head -1 |
   grep -q "^fernhaulers ($version) " || fail "the changelog's newest entry is not $version"
 # The installed tool runs with the libraries the package depends on (no command: usage, 2).

@@ -28,9 +28,11 @@ export function useBrowser() {
 
 // Opens the page with the given stored settings and a clock that stands still until a test
 // moves it; page errors fail the test that reads them through `errors`. `permissions` are
-// granted to the page's origin.
-export async function openPage(handle, { settings = {}, query = "", host = null, permissions = [] } = {}) {
+// granted to the page's origin; `reducedMotion` ("reduce" or "no-preference") is what the
+// system asks for from the first paint on.
+export async function openPage(handle, { settings = {}, query = "", host = null, permissions = [], reducedMotion = null } = {}) {
   const page = await handle.browser.newPage({ clock: true, permissions, origin: handle.site.url });
+  if (reducedMotion) await page.emulateMedia({ reducedMotion });
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.addInitScript(

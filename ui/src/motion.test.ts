@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { motionPausedClass, pauseMotionWhenAway } from "./motion";
+import { motionPausedClass, pauseMotionWhenAway, restAfterMs } from "./motion";
 
 function look(visibility: DocumentVisibilityState, focused: boolean, event: string): void {
   vi.spyOn(document, "visibilityState", "get").mockReturnValue(visibility);
@@ -11,7 +11,10 @@ function look(visibility: DocumentVisibilityState, focused: boolean, event: stri
 
 const paused = () => document.documentElement.classList.contains(motionPausedClass);
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
 
 describe("the pause of the endless animations", () => {
   it("follows the window's focus and visibility", () => {
@@ -36,6 +39,51 @@ describe("the pause of the endless animations", () => {
     expect(paused()).toBe(false);
     look("visible", false, "blur");
     expect(paused()).toBe(false);
+  });
+
+  it("rests a minute after the last input, until the next", () => {
+    vi.useFakeTimers();
+    look("visible", true, "focus");
+    const stop = pauseMotionWhenAway();
+    // Each step: milliseconds passed, then the input (if any), then whether motion is paused.
+    const steps: [number, string | null, boolean][] = [
+      [restAfterMs - 1, null, false],
+      [1, null, true],
+      [5_000, null, true],
+      [0, "pointermove", false],
+      [restAfterMs - 100, "keydown", false],
+      [restAfterMs - 1, "wheel", false],
+      [restAfterMs - 1, null, false],
+      [1, null, true],
+      [0, "pointerdown", false],
+      [restAfterMs, null, true],
+      [0, "touchstart", false],
+      [restAfterMs, null, true],
+      [0, "focus", false],
+    ];
+    for (const [index, [ms, input, expected]] of steps.entries()) {
+      vi.advanceTimersByTime(ms);
+      if (input === "focus") look("visible", true, "focus");
+      else if (input) window.dispatchEvent(new Event(input));
+      expect(paused(), `step ${index}: ${ms} ms, ${input ?? "no input"}`).toBe(expected);
+    }
+    stop();
+    vi.advanceTimersByTime(restAfterMs);
+    expect(paused()).toBe(false);
+  });
+
+  it("stays paused away from the window whatever the time since the last input", () => {
+    vi.useFakeTimers();
+    look("visible", true, "focus");
+    const stop = pauseMotionWhenAway();
+    look("visible", false, "blur");
+    expect(paused()).toBe(true);
+    vi.advanceTimersByTime(restAfterMs);
+    window.dispatchEvent(new Event("pointermove"));
+    expect(paused()).toBe(true);
+    look("visible", true, "focus");
+    expect(paused()).toBe(false);
+    stop();
   });
 
   it("starts paused in a window opened behind another", () => {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/commands.h"
+#include "build_config.h"
 #include "core/runtime.h"
 #include "shell/gtk/app_handle.h"
 #include "shell/gtk/bridge.h"
@@ -116,8 +117,9 @@ void allow_automation(WebKitWebContext* context, const Config& config, gtk::Main
 
 std::string run(const Config& config, const Options& options) {
     gtk::draw_on_one_thread();
-    // Names the windows' class after the desktop entry.
-    g_set_prgname("fernhaulers");
+    // The window's class (both halves of WM_CLASS under X, the app id under Wayland) is the
+    // app id, which names the desktop entry and its StartupWMClass.
+    g_set_prgname(build::app_id);
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -126,6 +128,8 @@ std::string run(const Config& config, const Options& options) {
         }
         return "cannot open display " + std::string(display && *display ? display : wayland);
     }
+    // GTK's start names the class after the program, capitalised, so this comes after it.
+    gdk_set_program_class(build::app_id);
 
     WebKitWebContext* context = make_context();
     trust_stand_in_site(context, config);
