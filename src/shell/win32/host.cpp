@@ -356,7 +356,11 @@ void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
         answer(fh::fail("The launcher takes calls as JSON objects."));
         return;
     }
-    handle_call(context_, *operations_, call, std::move(answer));
+    // Run once this handler has returned: a call may run a modal loop (the folder picker, the
+    // system's move loop), which the runtime does not support inside its handlers.
+    MainWindow::post([this, call = std::move(call), answer = std::move(answer)]() mutable {
+        handle_call(context_, *operations_, call, std::move(answer));
+    });
 }
 
 void Host::send_event(std::string_view name, const nlohmann::ordered_json& payload) {

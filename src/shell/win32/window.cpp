@@ -241,13 +241,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             return 1;
         }
         case run_tasks: {
-            std::deque<std::function<void()>> due;
+            // One task per message, the next one asked for before this one runs: a task that
+            // runs a modal loop (a dialog, a window move) lets the tasks after it run inside
+            // that loop, still in their order.
+            std::function<void()> task;
             {
                 std::lock_guard lock(tasks_lock);
-                due.swap(tasks);
+                if (tasks.empty()) return 0;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+                if (!tasks.empty()) PostMessageW(hwnd_, run_tasks, 0, 0);
             }
-            for (auto& task : due)
-                task();
+            task();
             return 0;
         }
         case WM_DESTROY: {
