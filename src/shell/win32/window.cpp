@@ -116,7 +116,10 @@ void MainWindow::close() {
 }
 
 void MainWindow::start_move() {
-    if (!hwnd_ || (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return;
+    // GetAsyncKeyState reads the physical buttons; with the buttons swapped the primary one,
+    // which the page's drag started on, is the physical right button.
+    int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (!hwnd_ || (GetAsyncKeyState(primary) & 0x8000) == 0) return;
     ReleaseCapture();
     SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
