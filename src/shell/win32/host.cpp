@@ -206,6 +206,11 @@ void Host::configure() {
     window_.on_resized([this](RECT bounds) {
         if (controller_) controller_->put_Bounds(bounds);
     });
+    // Keys reach the page only while the web view has the focus.
+    window_.on_focused([this] {
+        if (controller_) controller_->MoveFocus(move_focus_programmatic);
+    });
+    controller_->MoveFocus(move_focus_programmatic);
 
     Ref<ICoreWebView2Settings> settings;
     if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {

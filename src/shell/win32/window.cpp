@@ -232,6 +232,20 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_ACTIVATE:
+            // Activated and not minimised: the focus goes to the page rather than to this
+            // window, which has no keys of its own.
+            if (focused_ && LOWORD(w) != WA_INACTIVE && HIWORD(w) == 0) {
+                focused_();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (focused_) {
+                focused_();
+                return 0;
+            }
+            break;
         case WM_SIZE:
             if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
             return 0;

@@ -32,6 +32,8 @@ class MainWindow {
     // Called whenever the content bounds change, and when the window has gone.
     void on_resized(std::function<void(RECT)> handler) { resized_ = std::move(handler); }
     void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
+    // Called when the window gets the keyboard focus or is activated, to hand the focus on.
+    void on_focused(std::function<void()> handler) { focused_ = std::move(handler); }
 
     void minimize();
     void close();
@@ -57,6 +59,7 @@ class MainWindow {
     HWND hwnd_ = nullptr;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
+    std::function<void()> focused_;
 };
 
 }  // namespace fh::shell::win32

@@ -730,6 +730,15 @@ bool play(const std::string& line) {
         frame.right += 10;
         log("changing dpi");
         SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&frame));
+    } else if (verb == "reactivate") {
+        // Another window of the thread is activated, then the launcher's window again.
+        HWND root = root_window();
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetActiveWindow(other);
+        log(std::string("active elsewhere ") + (GetActiveWindow() == other ? "1" : "0"));
+        SetActiveWindow(root);
+        DestroyWindow(other);
     } else if (verb == "refocus") {
         HWND root = root_window();
         SetFocus(nullptr);
