@@ -211,6 +211,10 @@ void Host::configure() {
         if (controller_) controller_->MoveFocus(move_focus_programmatic);
     });
     controller_->MoveFocus(move_focus_programmatic);
+    // Popups such as a <select>'s list open where the web view thinks the window is.
+    window_.on_moved([this] {
+        if (controller_) controller_->NotifyParentWindowPositionChanged();
+    });
 
     Ref<ICoreWebView2Settings> settings;
     if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {

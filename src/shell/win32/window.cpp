@@ -230,8 +230,15 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            // The web view's place on the screen changes with the scale even where the
+            // window's corner stays.
+            if (moved_) moved_();
             return 0;
         }
+        case WM_MOVE:
+        case WM_MOVING:
+            if (moved_) moved_();
+            break;
         case WM_ACTIVATE:
             // Activated and not minimised: the focus goes to the page rather than to this
             // window, which has no keys of its own.
