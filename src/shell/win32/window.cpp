@@ -1,12 +1,14 @@
 #include "shell/win32/window.h"
 
 #include <dwmapi.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <deque>
 #include <mutex>
 
 #include "platform/windows/error_text.h"
+#include "shell/win32/maximized.h"
 
 namespace fh::shell::win32 {
 
@@ -35,11 +37,23 @@ RECT work_area(HWND hwnd) {
     return info.rcWork;
 }
 
-RECT monitor_area(HWND hwnd) {
+MonitorArea monitor_area(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
-    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
-    return info.rcMonitor;
+    GetMonitorInfoW(monitor, &info);
+    MonitorArea area{info.rcMonitor, info.rcWork};
+    for (UINT edge : {ABE_LEFT, ABE_TOP, ABE_RIGHT, ABE_BOTTOM}) {
+        APPBARDATA bar{};
+        bar.cbSize = sizeof(bar);
+        bar.uEdge = edge;
+        bar.rc = info.rcMonitor;
+        if (SHAppBarMessage(ABM_GETAUTOHIDEBAREX, &bar) != 0) area.auto_hide_edges |= 1u << edge;
+    }
+    return area;
+}
+
+MonitorArea primary_monitor() {
+    return monitor_area(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 }  // namespace
@@ -201,11 +215,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_NCCALCSIZE:
             if (w == TRUE) {
-                // No frame: the client area is the whole window. A maximised window hangs
-                // over the monitor's edges by its frame, so it keeps to the work area.
+                // No frame: the client area is the whole window. A maximised window may hang
+                // over its monitor's edges, so the page keeps to the work area of the monitor
+                // it is going to, which the proposed rectangle names.
                 if (IsZoomed(hwnd_)) {
                     auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
-                    sizes->rgrc[0] = work_area(hwnd_);
+                    sizes->rgrc[0] = maximized_area(
+                        monitor_area(MonitorFromRect(&sizes->rgrc[0], MONITOR_DEFAULTTONEAREST)));
                 }
                 return 0;
             }
@@ -219,10 +235,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
             limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
-            RECT work = work_area(hwnd_);
-            RECT monitor = monitor_area(hwnd_);
-            limits->ptMaxPosition = {work.left - monitor.left, work.top - monitor.top};
-            limits->ptMaxSize = {work.right - work.left, work.bottom - work.top};
+            auto place =
+                maximized_place(primary_monitor(),
+                                monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));
+            limits->ptMaxPosition = place.position;
+            limits->ptMaxSize = place.size;
             return 0;
         }
         case WM_DPICHANGED: {
