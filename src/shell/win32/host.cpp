@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <cwctype>
+#include <optional>
 #include <utility>
 
 #include "platform/windows/utf16.h"
@@ -50,34 +51,47 @@ class RuntimeText {
     LPWSTR text_ = nullptr;
 };
 
-// Text the runtime asks for, allocated as it frees.
-HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
+// Text the runtime asks for, allocated as it frees; an unset one is null, as the SDK's own
+// options object answers it.
+HRESULT hand_out(const std::optional<std::wstring>& text, LPWSTR* out) {
     if (out == nullptr) return E_POINTER;
-    auto bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = nullptr;
+    if (!text) return S_OK;
+    auto bytes = (text->size() + 1) * sizeof(wchar_t);
     *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (*out == nullptr) return E_OUTOFMEMORY;
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, *out);
+    std::copy(text->c_str(), text->c_str() + text->size() + 1, *out);
     return S_OK;
+}
+
+std::optional<std::wstring> given(LPCWSTR value) {
+    if (value == nullptr) return std::nullopt;
+    return std::wstring(value);
 }
 
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
   public:
-    EnvironmentOptions(std::wstring arguments, std::wstring version)
+    EnvironmentOptions(std::optional<std::wstring> arguments, std::wstring version)
         : arguments_(std::move(arguments)), version_(std::move(version)) {}
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
         return hand_out(arguments_, value);
     }
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
-        arguments_ = value ? value : L"";
+        arguments_ = given(value);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return hand_out(L"", value); }
-    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override {
+        return hand_out(language_, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override {
+        language_ = given(value);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
         return hand_out(version_, value);
     }
     HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
-        version_ = value ? value : L"";
+        version_ = given(value);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
@@ -90,8 +104,9 @@ class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOption
     }
 
   private:
-    std::wstring arguments_;
-    std::wstring version_;
+    std::optional<std::wstring> arguments_;
+    std::optional<std::wstring> language_;
+    std::optional<std::wstring> version_;
 };
 
 std::string hresult_text(HRESULT result) {
@@ -143,16 +158,16 @@ Host::Host(MainWindow& window, const Context& context, HostOptions options)
       context_(context),
       options_(std::move(options)) {}
 
-std::string Host::start(const WebViewRuntime& runtime, CreateEnvironmentEntry entry,
-                        std::function<void(std::string)> failed) {
+std::string Host::start(CreateEnvironmentEntry entry, std::function<void(std::string)> failed) {
     failed_ = std::move(failed);
-    std::wstring arguments;
+    std::optional<std::wstring> arguments;
     if (options_.development && options_.automation) {
         // The browser's debugging server listens on 127.0.0.1 only.
         arguments = L"--remote-debugging-port=" + std::to_wstring(automation_port);
     }
+    // The release of the interfaces the host declares, as the SDK names its own.
     Ref<ICoreWebView2EnvironmentOptions> environment_options(
-        new EnvironmentOptions(arguments, runtime.version));
+        new EnvironmentOptions(arguments, minimum_runtime_version));
     Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(
         new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                     ICoreWebView2Environment*>(

@@ -39,7 +39,7 @@ class Host {
 
     // Starts creating the web view; `failed` is called, once, if that fails later.
     // Fails at once with the reason when the runtime refuses to start.
-    std::string start(const WebViewRuntime& runtime, webview2::CreateEnvironmentEntry entry,
+    std::string start(webview2::CreateEnvironmentEntry entry,
                       std::function<void(std::string)> failed);
 
     // Sends an event to the page; from any thread, delivered in the order sent.
@@ -59,7 +59,6 @@ class Host {
     std::unique_ptr<BridgeWindow> operations_;
     Context context_;
     HostOptions options_;
-    std::wstring runtime_version_;
     std::function<void(std::string)> failed_;
     webview2::Ref<webview2::ICoreWebView2Environment> environment_;
     webview2::Ref<webview2::ICoreWebView2Controller> controller_;
