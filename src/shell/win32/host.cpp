@@ -160,6 +160,13 @@ Host::Host(MainWindow& window, const Context& context, HostOptions options)
 
 std::string Host::start(CreateEnvironmentEntry entry, std::function<void(std::string)> failed) {
     failed_ = std::move(failed);
+    entry_ = entry;
+    HRESULT result = create_environment();
+    if (FAILED(result)) return hresult_text(result);
+    return {};
+}
+
+HRESULT Host::create_environment() {
     std::optional<std::wstring> arguments;
     if (options_.development && options_.automation) {
         // The browser's debugging server listens on 127.0.0.1 only.
@@ -174,11 +181,33 @@ std::string Host::start(CreateEnvironmentEntry entry, std::function<void(std::st
             [this](HRESULT error, ICoreWebView2Environment* environment) {
                 return environment_ready(error, environment);
             }));
-    HRESULT result = entry(
-        true, 0, options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
-        environment_options.get(), done.get());
-    if (FAILED(result)) return hresult_text(result);
-    return {};
+    return entry_(true, 0,
+                  options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
+                  environment_options.get(), done.get());
+}
+
+void Host::process_failed(int kind) {
+    if (kind != process_failed_browser_exited && kind != process_failed_render_exited) return;
+    if (++recoveries_ > max_recoveries) {
+        fail(fmt::format(
+            "the web view's browser processes ended {} times; restart the launcher, and if this "
+            "goes on, repair or reinstall the Microsoft Edge WebView2 Runtime from "
+            "https://developer.microsoft.com/microsoft-edge/webview2/",
+            recoveries_));
+        return;
+    }
+    if (kind == process_failed_render_exited) {
+        // The page's renderer alone: the web view lives on and loads the page again.
+        if (view_) view_->Reload();
+        return;
+    }
+    // The browser took the web view with it: a new environment, controller and page.
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
+    HRESULT result = create_environment();
+    if (FAILED(result)) fail(hresult_text(result));
 }
 
 HRESULT Host::environment_ready(HRESULT error, ICoreWebView2Environment* environment) {
@@ -276,6 +305,21 @@ void Host::configure() {
                         ICoreWebView2WebResourceRequestedEventArgs*>(
                 [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
                     serve(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
+    // A browser or renderer that ended (a crash, a runtime update, a security tool) would
+    // leave the window blank; recovered after the handler has returned.
+    view_->add_ProcessFailed(
+        Ref<ICoreWebView2ProcessFailedEventHandler>(
+            new Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                        ICoreWebView2ProcessFailedEventArgs*>(
+                [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                    int kind = -1;
+                    if (SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
+                        MainWindow::post([this, kind] { process_failed(kind); });
+                    }
                     return S_OK;
                 }))
             .get(),
