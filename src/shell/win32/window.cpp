@@ -42,6 +42,8 @@ MonitorArea monitor_area(HMONITOR monitor) {
     info.cbSize = sizeof(info);
     GetMonitorInfoW(monitor, &info);
     MonitorArea area{info.rcMonitor, info.rcWork};
+    // An auto-hiding task bar leaves the work area whole; only then is the shell asked.
+    if (!EqualRect(&info.rcMonitor, &info.rcWork)) return area;
     for (UINT edge : {ABE_LEFT, ABE_TOP, ABE_RIGHT, ABE_BOTTOM}) {
         APPBARDATA bar{};
         bar.cbSize = sizeof(bar);
