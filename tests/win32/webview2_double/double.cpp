@@ -246,20 +246,17 @@ int handler_depth = 0;
 std::string handler_running;
 HWND watch_window = nullptr;
 
-// A modal dialog of the thread, which a nested loop inside a handler would otherwise leave
-// waiting for a player; cancelled so that the run ends.
-BOOL CALLBACK cancel_dialog(HWND window, LPARAM found) {
+// A nested loop inside a handler would wait for a player: its dialog is cancelled and a move
+// loop is ended with Escape, so that the run ends with the fault.
+BOOL CALLBACK cancel_dialog(HWND window, LPARAM) {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     if (std::wstring_view(name) != L"#32770") return TRUE;
     PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-    *reinterpret_cast<bool*>(found) = true;
     return FALSE;
 }
-bool cancel_dialogs() {
-    bool found = false;
-    EnumThreadWindows(GetCurrentThreadId(), cancel_dialog, reinterpret_cast<LPARAM>(&found));
-    return found;
+void cancel_dialogs() {
+    EnumThreadWindows(GetCurrentThreadId(), cancel_dialog, 0);
 }
 
 LRESULT CALLBACK watch(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -274,6 +271,7 @@ LRESULT CALLBACK watch(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_TIMER) {
         if (handler_depth > 0) {
             cancel_dialogs();
+            PostMessageW(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
         } else {
             KillTimer(window, 1);
         }
@@ -699,8 +697,6 @@ bool play(const std::string& line) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (verb == "report") {
         report_window();
-    } else if (verb == "cancel-dialog") {
-        log(cancel_dialogs() ? "dialog cancelled" : "no dialog");
     } else if (verb == "swap-buttons") {
         SwapMouseButton(TRUE);
         log("buttons swapped");
