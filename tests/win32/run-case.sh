@@ -14,6 +14,8 @@
 #   centred: yes     the last reported window sits in the middle of its work area
 #   exit: N          the launcher's exit code (0 unless given)
 #   args: ARGUMENTS  the launcher's command line (none unless given)
+#   error: REGEX     a line of the launcher's error output must match
+# A log line of the double's that starts with "fault" fails every case.
 set -euo pipefail
 template=$1 launcher=$2 double=$3 case_file=$4
 
@@ -66,6 +68,11 @@ done < <(sed -n 's/^expect: //p' "$case_file")
 while IFS= read -r pattern; do
   if grep -q -E -- "$pattern" "$run/log"; then complain "a log line matches: $pattern"; fi
 done < <(sed -n 's/^absent: //p' "$case_file")
+
+while IFS= read -r pattern; do
+  grep -q -E -- "$pattern" "$run/err" || complain "no error output line matches: $pattern"
+done < <(sed -n 's/^error: //p' "$case_file")
+if grep -q '^fault' "$run/log"; then complain "the double logged a fault"; fi
 
 if grep -q '^centred: yes' "$case_file"; then
   x='' y='' w='' h='' wx='' wy='' ww='' wh=''

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <cwctype>
+#include <optional>
 #include <utility>
 
 #include "core/json.h"
@@ -51,34 +52,47 @@ class RuntimeText {
     LPWSTR text_ = nullptr;
 };
 
-// Text the runtime asks for, allocated as it frees.
-HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
+// Text the runtime asks for, allocated as it frees; an unset one is null, as the SDK's own
+// options object answers it.
+HRESULT hand_out(const std::optional<std::wstring>& text, LPWSTR* out) {
     if (out == nullptr) return E_POINTER;
-    auto bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = nullptr;
+    if (!text) return S_OK;
+    auto bytes = (text->size() + 1) * sizeof(wchar_t);
     *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (*out == nullptr) return E_OUTOFMEMORY;
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, *out);
+    std::copy(text->c_str(), text->c_str() + text->size() + 1, *out);
     return S_OK;
+}
+
+std::optional<std::wstring> given(LPCWSTR value) {
+    if (value == nullptr) return std::nullopt;
+    return std::wstring(value);
 }
 
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
   public:
-    EnvironmentOptions(std::wstring arguments, std::wstring version)
+    EnvironmentOptions(std::optional<std::wstring> arguments, std::wstring version)
         : arguments_(std::move(arguments)), version_(std::move(version)) {}
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
         return hand_out(arguments_, value);
     }
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
-        arguments_ = value ? value : L"";
+        arguments_ = given(value);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return hand_out(L"", value); }
-    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override {
+        return hand_out(language_, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override {
+        language_ = given(value);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
         return hand_out(version_, value);
     }
     HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
-        version_ = value ? value : L"";
+        version_ = given(value);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
@@ -91,8 +105,9 @@ class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOption
     }
 
   private:
-    std::wstring arguments_;
-    std::wstring version_;
+    std::optional<std::wstring> arguments_;
+    std::optional<std::wstring> language_;
+    std::optional<std::wstring> version_;
 };
 
 std::string hresult_text(HRESULT result) {
@@ -144,27 +159,56 @@ Host::Host(MainWindow& window, const Context& context, HostOptions options)
       context_(context),
       options_(std::move(options)) {}
 
-std::string Host::start(const WebViewRuntime& runtime, CreateEnvironmentEntry entry,
-                        std::function<void(std::string)> failed) {
+std::string Host::start(CreateEnvironmentEntry entry, std::function<void(std::string)> failed) {
     failed_ = std::move(failed);
-    std::wstring arguments;
+    entry_ = entry;
+    HRESULT result = create_environment();
+    if (FAILED(result)) return hresult_text(result);
+    return {};
+}
+
+HRESULT Host::create_environment() {
+    std::optional<std::wstring> arguments;
     if (options_.development && options_.automation) {
         // The browser's debugging server listens on 127.0.0.1 only.
         arguments = L"--remote-debugging-port=" + std::to_wstring(automation_port);
     }
+    // The release of the interfaces the host declares, as the SDK names its own.
     Ref<ICoreWebView2EnvironmentOptions> environment_options(
-        new EnvironmentOptions(arguments, runtime.version));
+        new EnvironmentOptions(arguments, minimum_runtime_version));
     Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(
         new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                     ICoreWebView2Environment*>(
             [this](HRESULT error, ICoreWebView2Environment* environment) {
                 return environment_ready(error, environment);
             }));
-    HRESULT result = entry(
-        true, 0, options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
-        environment_options.get(), done.get());
-    if (FAILED(result)) return hresult_text(result);
-    return {};
+    return entry_(true, 0,
+                  options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
+                  environment_options.get(), done.get());
+}
+
+void Host::process_failed(int kind) {
+    if (kind != process_failed_browser_exited && kind != process_failed_render_exited) return;
+    if (++recoveries_ > max_recoveries) {
+        fail(fmt::format(
+            "the web view's browser processes ended {} times; restart the launcher, and if this "
+            "goes on, repair or reinstall the Microsoft Edge WebView2 Runtime from "
+            "https://developer.microsoft.com/microsoft-edge/webview2/",
+            recoveries_));
+        return;
+    }
+    if (kind == process_failed_render_exited) {
+        // The page's renderer alone: the web view lives on and loads the page again.
+        if (view_) view_->Reload();
+        return;
+    }
+    // The browser took the web view with it: a new environment, controller and page.
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
+    HRESULT result = create_environment();
+    if (FAILED(result)) fail(hresult_text(result));
 }
 
 HRESULT Host::environment_ready(HRESULT error, ICoreWebView2Environment* environment) {
@@ -206,6 +250,15 @@ void Host::configure() {
     controller_->put_IsVisible(TRUE);
     window_.on_resized([this](RECT bounds) {
         if (controller_) controller_->put_Bounds(bounds);
+    });
+    // Keys reach the page only while the web view has the focus.
+    window_.on_focused([this] {
+        if (controller_) controller_->MoveFocus(move_focus_programmatic);
+    });
+    controller_->MoveFocus(move_focus_programmatic);
+    // Popups such as a <select>'s list open where the web view thinks the window is.
+    window_.on_moved([this] {
+        if (controller_) controller_->NotifyParentWindowPositionChanged();
     });
 
     Ref<ICoreWebView2Settings> settings;
@@ -253,6 +306,21 @@ void Host::configure() {
                         ICoreWebView2WebResourceRequestedEventArgs*>(
                 [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
                     serve(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
+    // A browser or renderer that ended (a crash, a runtime update, a security tool) would
+    // leave the window blank; recovered after the handler has returned.
+    view_->add_ProcessFailed(
+        Ref<ICoreWebView2ProcessFailedEventHandler>(
+            new Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                        ICoreWebView2ProcessFailedEventArgs*>(
+                [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                    int kind = -1;
+                    if (SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
+                        MainWindow::post([this, kind] { process_failed(kind); });
+                    }
                     return S_OK;
                 }))
             .get(),
@@ -353,7 +421,12 @@ void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
         }
         MainWindow::post([this, message = std::move(message)] { post(message); });
     };
-    handle_message(context_, *operations_, text_field(envelope, "call"), std::move(answer));
+    // Run once this handler has returned: a call may run a modal loop (the folder picker, the
+    // system's move loop), which the runtime does not support inside its handlers.
+    MainWindow::post(
+        [this, call = text_field(envelope, "call"), answer = std::move(answer)]() mutable {
+            handle_message(context_, *operations_, call, std::move(answer));
+        });
 }
 
 void Host::send_event(std::string_view name, const nlohmann::ordered_json& payload) {

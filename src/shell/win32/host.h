@@ -39,13 +39,14 @@ class Host {
 
     // Starts creating the web view; `failed` is called, once, if that fails later.
     // Fails at once with the reason when the runtime refuses to start.
-    std::string start(const WebViewRuntime& runtime, webview2::CreateEnvironmentEntry entry,
+    std::string start(webview2::CreateEnvironmentEntry entry,
                       std::function<void(std::string)> failed);
 
     // Sends an event to the page; from any thread, delivered in the order sent.
     void send_event(std::string_view name, const nlohmann::ordered_json& payload);
 
   private:
+    HRESULT create_environment();
     HRESULT environment_ready(HRESULT error, webview2::ICoreWebView2Environment* environment);
     HRESULT controller_ready(HRESULT error, webview2::ICoreWebView2Controller* controller);
     void configure();
@@ -54,13 +55,17 @@ class Host {
     // Posts a JSON message to the page, if there still is one.
     void post(const nlohmann::ordered_json& message);
     void fail(std::string reason);
+    // Recovers from a browser or renderer process that ended, a bounded number of times.
+    void process_failed(int kind);
 
     MainWindow& window_;
     std::unique_ptr<BridgeWindow> operations_;
     Context context_;
     HostOptions options_;
-    std::wstring runtime_version_;
     std::function<void(std::string)> failed_;
+    webview2::CreateEnvironmentEntry entry_ = nullptr;
+    static constexpr int max_recoveries = 3;
+    int recoveries_ = 0;
     webview2::Ref<webview2::ICoreWebView2Environment> environment_;
     webview2::Ref<webview2::ICoreWebView2Controller> controller_;
     webview2::Ref<webview2::ICoreWebView2> view_;

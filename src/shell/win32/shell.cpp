@@ -58,7 +58,7 @@ std::string run(const Config& config, const Options& options) {
             }
         }
     }
-    auto runtime = win32::find_runtime(config.development);
+    auto runtime = win32::find_runtime(win32::system_runtime_facts(), config.development);
     if (!runtime) return runtime.error();
     auto entry = win32::load_runtime(*runtime);
     if (!entry) return entry.error();
@@ -80,7 +80,7 @@ std::string run(const Config& config, const Options& options) {
     app.attach(host);
     window.on_destroyed([] { PostQuitMessage(0); });
     static std::string late_failure;
-    failure = host.start(*runtime, *entry, [](std::string reason) {
+    failure = host.start(*entry, [](std::string reason) {
         late_failure = std::move(reason);
         if (window.hwnd()) DestroyWindow(window.hwnd());
     });

@@ -30,6 +30,9 @@ struct Color {
 inline constexpr int resource_context_all = 0;
 // COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC.
 inline constexpr int move_focus_programmatic = 0;
+// COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED and _RENDER_PROCESS_EXITED.
+inline constexpr int process_failed_browser_exited = 0;
+inline constexpr int process_failed_render_exited = 1;
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
@@ -231,6 +234,21 @@ struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnkno
     virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, LPCWSTR id) = 0;
 };
 
+// {8155a9a4-1474-4a86-8cae-151b0fa6b8ca}
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
+    virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* kind) = 0;
+};
+
+// {79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1}
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                             ICoreWebView2ProcessFailedEventArgs* args) = 0;
+};
+
 // {76eceacb-0462-4d94-ac83-423a6793775e}; handlers of the events the host does not use are
 // passed as IUnknown.
 struct ICoreWebView2 : IUnknown {
@@ -264,7 +282,8 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(IUnknown* handler,
                                                               EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventToken token) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script,

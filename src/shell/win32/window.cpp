@@ -1,12 +1,14 @@
 #include "shell/win32/window.h"
 
 #include <dwmapi.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <deque>
 #include <mutex>
 
 #include "platform/windows/error_text.h"
+#include "shell/win32/maximized.h"
 
 namespace fh::shell::win32 {
 
@@ -35,11 +37,25 @@ RECT work_area(HWND hwnd) {
     return info.rcWork;
 }
 
-RECT monitor_area(HWND hwnd) {
+MonitorArea monitor_area(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
-    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
-    return info.rcMonitor;
+    GetMonitorInfoW(monitor, &info);
+    MonitorArea area{info.rcMonitor, info.rcWork};
+    // An auto-hiding task bar leaves the work area whole; only then is the shell asked.
+    if (!EqualRect(&info.rcMonitor, &info.rcWork)) return area;
+    for (UINT edge : {ABE_LEFT, ABE_TOP, ABE_RIGHT, ABE_BOTTOM}) {
+        APPBARDATA bar{};
+        bar.cbSize = sizeof(bar);
+        bar.uEdge = edge;
+        bar.rc = info.rcMonitor;
+        if (SHAppBarMessage(ABM_GETAUTOHIDEBAREX, &bar) != 0) area.auto_hide_edges |= 1u << edge;
+    }
+    return area;
+}
+
+MonitorArea primary_monitor() {
+    return monitor_area(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 }  // namespace
@@ -116,7 +132,10 @@ void MainWindow::close() {
 }
 
 void MainWindow::start_move() {
-    if (!hwnd_ || (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return;
+    // GetAsyncKeyState reads the physical buttons; with the buttons swapped the primary one,
+    // which the page's drag started on, is the physical right button.
+    int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (!hwnd_ || (GetAsyncKeyState(primary) & 0x8000) == 0) return;
     ReleaseCapture();
     SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
@@ -198,11 +217,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_NCCALCSIZE:
             if (w == TRUE) {
-                // No frame: the client area is the whole window. A maximised window hangs
-                // over the monitor's edges by its frame, so it keeps to the work area.
+                // No frame: the client area is the whole window. A maximised window may hang
+                // over its monitor's edges, so the page keeps to the work area of the monitor
+                // it is going to, which the proposed rectangle names.
                 if (IsZoomed(hwnd_)) {
                     auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
-                    sizes->rgrc[0] = work_area(hwnd_);
+                    sizes->rgrc[0] = maximized_area(
+                        monitor_area(MonitorFromRect(&sizes->rgrc[0], MONITOR_DEFAULTTONEAREST)));
                 }
                 return 0;
             }
@@ -216,10 +237,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
             limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
-            RECT work = work_area(hwnd_);
-            RECT monitor = monitor_area(hwnd_);
-            limits->ptMaxPosition = {work.left - monitor.left, work.top - monitor.top};
-            limits->ptMaxSize = {work.right - work.left, work.bottom - work.top};
+            auto place =
+                maximized_place(primary_monitor(),
+                                monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));
+            limits->ptMaxPosition = place.position;
+            limits->ptMaxSize = place.size;
             return 0;
         }
         case WM_DPICHANGED: {
@@ -227,8 +249,29 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            // The web view's place on the screen changes with the scale even where the
+            // window's corner stays.
+            if (moved_) moved_();
             return 0;
         }
+        case WM_MOVE:
+        case WM_MOVING:
+            if (moved_) moved_();
+            break;
+        case WM_ACTIVATE:
+            // Activated and not minimised: the focus goes to the page rather than to this
+            // window, which has no keys of its own.
+            if (focused_ && LOWORD(w) != WA_INACTIVE && HIWORD(w) == 0) {
+                focused_();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (focused_) {
+                focused_();
+                return 0;
+            }
+            break;
         case WM_SIZE:
             if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
             return 0;
@@ -241,13 +284,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             return 1;
         }
         case run_tasks: {
-            std::deque<std::function<void()>> due;
+            // One task per message, the next one asked for before this one runs: a task that
+            // runs a modal loop (a dialog, a window move) lets the tasks after it run inside
+            // that loop, still in their order.
+            std::function<void()> task;
             {
                 std::lock_guard lock(tasks_lock);
-                due.swap(tasks);
+                if (tasks.empty()) return 0;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+                if (!tasks.empty()) PostMessageW(hwnd_, run_tasks, 0, 0);
             }
-            for (auto& task : due)
-                task();
+            task();
             return 0;
         }
         case WM_DESTROY: {

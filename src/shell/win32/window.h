@@ -32,6 +32,10 @@ class MainWindow {
     // Called whenever the content bounds change, and when the window has gone.
     void on_resized(std::function<void(RECT)> handler) { resized_ = std::move(handler); }
     void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
+    // Called when the window gets the keyboard focus or is activated, to hand the focus on.
+    void on_focused(std::function<void()> handler) { focused_ = std::move(handler); }
+    // Called when the window moves on the screen or its monitor's scale changes.
+    void on_moved(std::function<void()> handler) { moved_ = std::move(handler); }
 
     void minimize();
     void close();
@@ -57,6 +61,8 @@ class MainWindow {
     HWND hwnd_ = nullptr;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
+    std::function<void()> focused_;
+    std::function<void()> moved_;
 };
 
 }  // namespace fh::shell::win32

@@ -1,8 +1,11 @@
 // A stand-in for the WebView2 runtime's library, for the host's tests under Wine (which has no
 // runtime). It implements the interfaces the launcher declares, writes one line to a log for
 // each thing the host asks of it, and plays a script of what a page and its user would do:
-// navigations, new windows, resource requests and web messages, each through the handlers the
-// host registered. Log: FERNHAULERS_DOUBLE_LOG; script: FERNHAULERS_DOUBLE_SCRIPT.
+// navigations, new windows, resource requests, web messages and process failures, each through
+// the handlers the host registered, and the user's presses, moves and focus changes. It is
+// stricter than the runtime where the runtime's documentation forbids what a runtime may only
+// fail at now and then: a message loop inside a handler is logged as a fault.
+// Log: FERNHAULERS_DOUBLE_LOG; script: FERNHAULERS_DOUBLE_SCRIPT.
 #include <shlwapi.h>
 #include <windows.h>
 
@@ -11,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/win32/com_object.h"
@@ -232,9 +237,90 @@ struct Handlers {
     }
 };
 
+// The runtime's threading model: an event or completion handler must not run a nested
+// message loop or modal UI. Before each handler the double posts a message to a hidden window
+// of its own; only a loop running inside the handler can dispatch it before the handler
+// returns, and that is logged as a fault.
+constexpr UINT watch_message = WM_APP + 7;
+int handler_depth = 0;
+std::string handler_running;
+HWND watch_window = nullptr;
+
+// A nested loop inside a handler would wait for a player: its dialog is cancelled and a move
+// loop is ended with Escape, so that the run ends with the fault.
+BOOL CALLBACK cancel_dialog(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring_view(name) != L"#32770") return TRUE;
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+void cancel_dialogs() {
+    EnumThreadWindows(GetCurrentThreadId(), cancel_dialog, 0);
+}
+
+LRESULT CALLBACK watch(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == watch_message) {
+        if (handler_depth > 0) {
+            log("fault: a message loop ran inside the " + handler_running + " handler");
+            // Until the handler returns: the dialog may not be up yet.
+            SetTimer(window, 1, 50, nullptr);
+        }
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        if (handler_depth > 0) {
+            cancel_dialogs();
+            PostMessageW(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+            KillTimer(window, 1);
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+}
+
+template <class Call>
+void invoke(const char* event, Call call) {
+    if (watch_window == nullptr) {
+        WNDCLASSW watch_class{};
+        watch_class.lpfnWndProc = watch;
+        watch_class.hInstance = GetModuleHandleW(nullptr);
+        watch_class.lpszClassName = L"FernhaulersDoubleWatch";
+        RegisterClassW(&watch_class);
+        watch_window = CreateWindowExW(0, watch_class.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                       HWND_MESSAGE, nullptr, watch_class.hInstance, nullptr);
+    }
+    PostMessageW(watch_window, watch_message, 0, 0);
+    std::string outer = std::exchange(handler_running, event);
+    ++handler_depth;
+    call();
+    --handler_depth;
+    handler_running = std::move(outer);
+}
+
+class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
+  public:
+    explicit ProcessFailedArgs(int kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* kind) override {
+        *kind = kind_;
+        return S_OK;
+    }
+
+  private:
+    int kind_;
+};
+
 class View;
 
-void run_script(View* view);
+// The web view the script plays on: the newest one, after the host has made a new one.
+View* current_view = nullptr;
+void page_loaded();
+
+#define FH_UNUSED(name, ...)                               \
+    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) override { \
+        return E_NOTIMPL;                                  \
+    }
 
 class View final : public ComObject<ICoreWebView2> {
   public:
@@ -244,20 +330,21 @@ class View final : public ComObject<ICoreWebView2> {
     Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window;
     Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources;
     Handlers<ICoreWebView2WebMessageReceivedEventHandler> messages;
-    bool scripted = false;
+    Handlers<ICoreWebView2ProcessFailedEventHandler> failures;
+    bool closed = false;
 
     // A navigation as the page or its user starts it; true when the host let it go on.
     bool navigate(const std::wstring& uri, bool frame) {
         Ref<NavigationArgs> args(new NavigationArgs(uri));
         for (auto& handler : (frame ? frame_navigation : navigation).list) {
-            handler->Invoke(this, args.get());
+            invoke("NavigationStarting", [&] { handler->Invoke(this, args.get()); });
         }
         return !args->cancelled();
     }
     void request(const std::wstring& uri) {
         Ref<ResourceArgs> args(new ResourceArgs(uri));
         for (auto& handler : resources.list)
-            handler->Invoke(this, args.get());
+            invoke("WebResourceRequested", [&] { handler->Invoke(this, args.get()); });
         Response* response = args->response();
         if (response == nullptr) {
             log("response " + utf8(uri) + " none");
@@ -273,62 +360,65 @@ class View final : public ComObject<ICoreWebView2> {
         log("response " + utf8(uri) + " " + std::to_string(response->status) +
             " bytes=" + std::to_string(stat.cbSize.QuadPart) + " headers=" + headers);
     }
-
-#define FH_UNUSED(...)    \
-    override {            \
-        return E_NOTIMPL; \
+    void message(const std::wstring& source, const std::wstring& json) {
+        Ref<MessageArgs> args(new MessageArgs(source, json));
+        for (auto& handler : messages.list)
+            invoke("WebMessageReceived", [&] { handler->Invoke(this, args.get()); });
     }
+    // The browser or the page's renderer ended; a browser that ended takes the view with it.
+    void process_failed(int kind) {
+        Ref<ProcessFailedArgs> args(new ProcessFailedArgs(kind));
+        auto handlers = std::move(failures.list);
+        if (kind == process_failed_browser_exited) {
+            closed = true;
+            navigation.list.clear();
+            frame_navigation.list.clear();
+            new_window.list.clear();
+            resources.list.clear();
+            messages.list.clear();
+        } else {
+            for (auto& handler : handlers)
+                failures.list.push_back(
+                    Ref<ICoreWebView2ProcessFailedEventHandler>::share(handler.get()));
+        }
+        for (auto& handler : handlers)
+            invoke("ProcessFailed", [&] { handler->Invoke(this, args.get()); });
+    }
+
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
         *settings = new Settings();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        Navigate(LPCWSTR uri) override {
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+        if (closed) return E_UNEXPECTED;
         std::wstring target(uri);
+        AddRef();
         defer([this, target] {
             bool allowed = navigate(target, false);
             log("navigate " + utf8(target) + (allowed ? " allowed" : " cancelled"));
-            if (!allowed) return;
-            request(target);
-            if (!scripted) {
-                scripted = true;
-                run_script(this);
+            if (allowed) {
+                request(target);
+                page_loaded();
             }
+            Release();
         });
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
-                               EventToken* t) override {
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                     EventToken* t) override {
         return navigation.add(h, t);
     }
-    HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventToken)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown*, EventToken*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventToken)
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE add_SourceChanged(IUnknown*, EventToken*)
-                    FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventToken)
-                        FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_HistoryChanged(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_HistoryChanged(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_NavigationCompleted(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_NavigationCompleted(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
-                                    EventToken* t) override {
+    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(
+        ICoreWebView2NavigationStartingEventHandler* h, EventToken* t) override {
         return frame_navigation.add(h, t);
     }
-    HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventToken)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(IUnknown*, EventToken*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventToken)
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_ScriptDialogOpening(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_ScriptDialogOpening(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_PermissionRequested(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_PermissionRequested(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_ProcessFailed(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_ProcessFailed(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        AddScriptToExecuteOnDocumentCreated(
-            LPCWSTR script,
-            ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
+                                                EventToken* t) override {
+        return failures.add(h, t);
+    }
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script,
+        ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
         std::string text = text_of(script);
         bool bridge = text.find("__FERNHAULERS__") != std::string::npos &&
                       text.find("chrome.webview") != std::string::npos;
@@ -336,20 +426,29 @@ class View final : public ComObject<ICoreWebView2> {
         if (handler) {
             handler->AddRef();
             defer([handler] {
-                handler->Invoke(S_OK, L"1");
+                invoke("AddScriptToExecuteOnDocumentCreatedCompleted",
+                       [&] { handler->Invoke(S_OK, L"1"); });
                 handler->Release();
             });
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown*) override {
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown*) override {
         log("execute " + text_of(script));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CapturePreview(int, IStream*, IUnknown*)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE Reload() FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        PostWebMessageAsJson(LPCWSTR json) override {
+    HRESULT STDMETHODCALLTYPE Reload() override {
+        if (closed) return E_UNEXPECTED;
+        log("reload");
+        AddRef();
+        defer([this] {
+            request(std::wstring(L"https://fernhaulers.localhost/index.html"));
+            page_loaded();
+            Release();
+        });
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
         log("posted " + text_of(json));
         return S_OK;
     }
@@ -361,47 +460,72 @@ class View final : public ComObject<ICoreWebView2> {
                                                      EventToken* t) override {
         return messages.add(h, t);
     }
-    HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventToken)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, IUnknown*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        get_BrowserProcessId(UINT32*) FH_UNUSED() HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*)
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE GoBack() FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        GoForward() FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        Stop() FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
-                               EventToken* t) override {
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                     EventToken* t) override {
         return new_window.add(h, t);
     }
-    HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventToken)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(IUnknown*, EventToken*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventToken)
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*)
-                    FH_UNUSED() HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*)
-                        FH_UNUSED() HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR)
-                            FH_UNUSED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow()
-                                FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_ContainsFullScreenElementChanged(IUnknown*, EventToken*)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_ContainsFullScreenElementChanged(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        get_ContainsFullScreenElement(BOOL*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* h,
-                                 EventToken* t) override {
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+        ICoreWebView2WebResourceRequestedEventHandler* h, EventToken* t) override {
         return resources.add(h, t);
     }
-    HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventToken)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        AddWebResourceRequestedFilter(LPCWSTR uri, int context) override {
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int context) override {
         log("filter " + text_of(uri) + " context=" + std::to_string(context));
         return S_OK;
     }
+    // clang-format off
+    FH_UNUSED(get_Source, LPWSTR*)
+    FH_UNUSED(NavigateToString, LPCWSTR)
+    FH_UNUSED(remove_NavigationStarting, EventToken)
+    FH_UNUSED(add_ContentLoading, IUnknown*, EventToken*)
+    FH_UNUSED(remove_ContentLoading, EventToken)
+    FH_UNUSED(add_SourceChanged, IUnknown*, EventToken*)
+    FH_UNUSED(remove_SourceChanged, EventToken)
+    FH_UNUSED(add_HistoryChanged, IUnknown*, EventToken*)
+    FH_UNUSED(remove_HistoryChanged, EventToken)
+    FH_UNUSED(add_NavigationCompleted, IUnknown*, EventToken*)
+    FH_UNUSED(remove_NavigationCompleted, EventToken)
+    FH_UNUSED(remove_FrameNavigationStarting, EventToken)
+    FH_UNUSED(add_FrameNavigationCompleted, IUnknown*, EventToken*)
+    FH_UNUSED(remove_FrameNavigationCompleted, EventToken)
+    FH_UNUSED(add_ScriptDialogOpening, IUnknown*, EventToken*)
+    FH_UNUSED(remove_ScriptDialogOpening, EventToken)
+    FH_UNUSED(add_PermissionRequested, IUnknown*, EventToken*)
+    FH_UNUSED(remove_PermissionRequested, EventToken)
+    FH_UNUSED(remove_ProcessFailed, EventToken)
+    FH_UNUSED(RemoveScriptToExecuteOnDocumentCreated, LPCWSTR)
+    FH_UNUSED(CapturePreview, int, IStream*, IUnknown*)
+    FH_UNUSED(remove_WebMessageReceived, EventToken)
+    FH_UNUSED(CallDevToolsProtocolMethod, LPCWSTR, LPCWSTR, IUnknown*)
+    FH_UNUSED(get_BrowserProcessId, UINT32*)
+    FH_UNUSED(get_CanGoBack, BOOL*)
+    FH_UNUSED(get_CanGoForward, BOOL*)
+    FH_UNUSED(GoBack)
+    FH_UNUSED(GoForward)
+    FH_UNUSED(GetDevToolsProtocolEventReceiver, LPCWSTR, IUnknown**)
+    FH_UNUSED(Stop)
+    FH_UNUSED(remove_NewWindowRequested, EventToken)
+    FH_UNUSED(add_DocumentTitleChanged, IUnknown*, EventToken*)
+    FH_UNUSED(remove_DocumentTitleChanged, EventToken)
+    FH_UNUSED(get_DocumentTitle, LPWSTR*)
+    FH_UNUSED(AddHostObjectToScript, LPCWSTR, VARIANT*)
+    FH_UNUSED(RemoveHostObjectFromScript, LPCWSTR)
+    FH_UNUSED(OpenDevToolsWindow)
+    FH_UNUSED(add_ContainsFullScreenElementChanged, IUnknown*, EventToken*)
+    FH_UNUSED(remove_ContainsFullScreenElementChanged, EventToken)
+    FH_UNUSED(get_ContainsFullScreenElement, BOOL*)
+    FH_UNUSED(remove_WebResourceRequested, EventToken)
+    // clang-format on
 };
 
 class Controller final : public ComObject<ICoreWebView2Controller2> {
   public:
-    explicit Controller(HWND parent) : view_(new View()) { view_->parent = parent; }
+    explicit Controller(HWND parent) : view_(new View()) {
+        view_->parent = parent;
+        current_view = view_.get();
+    }
+    ~Controller() override {
+        if (current_view == view_.get()) current_view = nullptr;
+    }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
         if (IsEqualGUID(asked, ICoreWebView2Controller::iid)) {
             *object = static_cast<ICoreWebView2Controller*>(this);
@@ -410,50 +534,65 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
         }
         return ComObject<ICoreWebView2Controller2>::QueryInterface(asked, object);
     }
-    HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        put_IsVisible(BOOL visible) override {
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
         log(std::string("visible ") + (visible ? "1" : "0"));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Bounds(RECT*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        put_Bounds(RECT bounds) override {
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
         log("bounds " + std::to_string(bounds.left) + " " + std::to_string(bounds.top) + " " +
             std::to_string(bounds.right - bounds.left) + " " +
             std::to_string(bounds.bottom - bounds.top));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_ZoomFactor(double*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        put_ZoomFactor(double) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_ZoomFactorChanged(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_ZoomFactorChanged(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        SetBoundsAndZoomFactor(RECT, double) FH_UNUSED() HRESULT STDMETHODCALLTYPE MoveFocus(int)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(IUnknown*, EventToken*)
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventToken)
-                    FH_UNUSED() HRESULT STDMETHODCALLTYPE add_GotFocus(IUnknown*, EventToken*)
-                        FH_UNUSED() HRESULT STDMETHODCALLTYPE remove_GotFocus(EventToken)
-                            FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_LostFocus(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_LostFocus(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        add_AcceleratorKeyPressed(IUnknown*, EventToken*) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        remove_AcceleratorKeyPressed(EventToken) FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        get_ParentWindow(HWND*) FH_UNUSED() HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND)
-            FH_UNUSED() HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged()
-                FH_UNUSED() HRESULT STDMETHODCALLTYPE Close() FH_UNUSED() HRESULT STDMETHODCALLTYPE
-        get_CoreWebView2(ICoreWebView2** view) override {
+    HRESULT STDMETHODCALLTYPE MoveFocus(int reason) override {
+        log("focus " + std::to_string(reason));
+        return view_->closed ? E_UNEXPECTED : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+        log("parent-moved");
+        return view_->closed ? E_UNEXPECTED : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        log("close");
+        view_->closed = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
         view_->AddRef();
         *view = view_.get();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(Color*)
-        FH_UNUSED() HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override {
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override {
         log("background " + std::to_string(color.a) + " " + std::to_string(color.r) + " " +
             std::to_string(color.g) + " " + std::to_string(color.b));
         return S_OK;
     }
+    // clang-format off
+    FH_UNUSED(get_IsVisible, BOOL*)
+    FH_UNUSED(get_Bounds, RECT*)
+    FH_UNUSED(get_ZoomFactor, double*)
+    FH_UNUSED(put_ZoomFactor, double)
+    FH_UNUSED(add_ZoomFactorChanged, IUnknown*, EventToken*)
+    FH_UNUSED(remove_ZoomFactorChanged, EventToken)
+    FH_UNUSED(SetBoundsAndZoomFactor, RECT, double)
+    FH_UNUSED(add_MoveFocusRequested, IUnknown*, EventToken*)
+    FH_UNUSED(remove_MoveFocusRequested, EventToken)
+    FH_UNUSED(add_GotFocus, IUnknown*, EventToken*)
+    FH_UNUSED(remove_GotFocus, EventToken)
+    FH_UNUSED(add_LostFocus, IUnknown*, EventToken*)
+    FH_UNUSED(remove_LostFocus, EventToken)
+    FH_UNUSED(add_AcceleratorKeyPressed, IUnknown*, EventToken*)
+    FH_UNUSED(remove_AcceleratorKeyPressed, EventToken)
+    FH_UNUSED(get_ParentWindow, HWND*)
+    FH_UNUSED(put_ParentWindow, HWND)
+    FH_UNUSED(get_DefaultBackgroundColor, Color*)
+    // clang-format on
 
   private:
     Ref<View> view_;
 };
+
+#undef FH_UNUSED
 
 class Environment final : public ComObject<ICoreWebView2Environment> {
   public:
@@ -465,7 +604,8 @@ class Environment final : public ComObject<ICoreWebView2Environment> {
         handler->AddRef();
         defer([parent, handler] {
             Ref<ICoreWebView2Controller2> controller(new Controller(parent));
-            handler->Invoke(S_OK, controller.get());
+            invoke("CreateCoreWebView2ControllerCompleted",
+                   [&] { handler->Invoke(S_OK, controller.get()); });
             handler->Release();
         });
         return S_OK;
@@ -478,70 +618,175 @@ class Environment final : public ComObject<ICoreWebView2Environment> {
     }
 };
 
+HWND root_window() {
+    return current_view ? GetAncestor(current_view->parent, GA_ROOT) : nullptr;
+}
+
+// The physical button that acts as the primary one, as a player with swapped buttons presses.
+void press_primary(bool down) {
+    bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    if (swapped) {
+        input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    } else {
+        input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    SendInput(1, &input, sizeof(input));
+}
+
+void report_window() {
+    HWND root = root_window();
+    RECT frame{};
+    GetWindowRect(root, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(root, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT work = monitor.rcWork;
+    RECT client{};
+    GetClientRect(root, &client);
+    auto size = [](const RECT& r) {
+        return std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
+    };
+    bool fills = EqualRect(&frame, &work) != FALSE;
+    log("window " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+        size(frame) + " client " + size(client) + " work " + std::to_string(work.left) + " " +
+        std::to_string(work.top) + " " + size(work) + " dpi " +
+        std::to_string(GetDpiForWindow(root)) + " visible " +
+        std::to_string(IsWindowVisible(root) ? 1 : 0) + " zoomed " +
+        std::to_string(IsZoomed(root) ? 1 : 0) + " iconic " +
+        std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " + std::to_string(fills ? 1 : 0) +
+        " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
+}
+
+// One line of the script: what the page or its user does. False when the script waits for
+// the page to load again before its next line.
+bool play(const std::string& line) {
+    View* view = current_view;
+    auto space = line.find(' ');
+    std::string verb = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (view == nullptr) {
+        log("no web view for script line " + line);
+    } else if (verb == "navigate" || verb == "frame") {
+        bool allowed = view->navigate(utf16(rest), verb == "frame");
+        log(verb + " " + rest + (allowed ? " allowed" : " cancelled"));
+    } else if (verb == "new-window") {
+        Ref<NewWindowArgs> args(new NewWindowArgs(utf16(rest)));
+        for (auto& handler : view->new_window.list)
+            invoke("NewWindowRequested", [&] { handler->Invoke(view, args.get()); });
+        log("new-window " + rest + " handled=" + (args->handled() ? "1" : "0") +
+            " window=" + (args->window() ? "1" : "0"));
+    } else if (verb == "request") {
+        view->request(utf16(rest));
+    } else if (verb == "message" || verb == "together") {
+        // "together" sends several messages, split by " | ", before the host runs again.
+        std::string_view messages(rest);
+        while (!messages.empty()) {
+            auto end = verb == "together" ? messages.find(" | ") : std::string_view::npos;
+            std::string_view one = messages.substr(0, end);
+            auto split = one.find(' ');
+            view->message(utf16(one.substr(0, split)), utf16(one.substr(split + 1)));
+            messages = end == std::string_view::npos ? "" : messages.substr(end + 3);
+        }
+    } else if (verb == "resize") {
+        int width = 0;
+        int height = 0;
+        std::sscanf(rest.c_str(), "%d %d", &width, &height);
+        SetWindowPos(root_window(), nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "report") {
+        report_window();
+    } else if (verb == "swap-buttons") {
+        SwapMouseButton(TRUE);
+        log("buttons swapped");
+    } else if (verb == "press" || verb == "release") {
+        press_primary(verb == "press");
+    } else if (verb == "moving") {
+        // Inside the system's move loop, which then ends as if the player let go.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetCurrentThreadId(), &info);
+        bool moving = (info.flags & GUI_INMOVESIZE) != 0;
+        log(std::string("moving ") + (moving ? "1" : "0"));
+        press_primary(false);
+        if (moving) PostMessageW(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else if (verb == "move") {
+        int x = 0;
+        int y = 0;
+        std::sscanf(rest.c_str(), "%d %d", &x, &y);
+        log("moving window");
+        SetWindowPos(root_window(), nullptr, x, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "dpi-change") {
+        // Only the size the system suggests changes, so no move is reported for it.
+        HWND root = root_window();
+        RECT frame{};
+        GetWindowRect(root, &frame);
+        frame.right += 10;
+        log("changing dpi");
+        SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&frame));
+    } else if (verb == "reactivate") {
+        // Another window of the thread is activated, then the launcher's window again.
+        HWND root = root_window();
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetActiveWindow(other);
+        log(std::string("active elsewhere ") + (GetActiveWindow() == other ? "1" : "0"));
+        SetActiveWindow(root);
+        DestroyWindow(other);
+    } else if (verb == "refocus") {
+        HWND root = root_window();
+        SetFocus(nullptr);
+        log("focus away");
+        SetFocus(root);
+    } else if (verb == "browser-exit") {
+        log("browser exits");
+        view->process_failed(process_failed_browser_exited);
+        return false;
+    } else if (verb == "renderer-exit") {
+        log("renderer exits");
+        view->process_failed(process_failed_render_exited);
+        return false;
+    } else {
+        log("unknown script line " + line);
+    }
+    return true;
+}
+
 // The page and its user, one line of the script at a time, each after the host has dealt
-// with what the line before it caused.
-void run_script(View* view) {
-    std::wstring path = variable(L"FERNHAULERS_DOUBLE_SCRIPT");
-    if (path.empty()) return;
-    std::ifstream in(path.c_str());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        defer([view, line] {
-            auto space = line.find(' ');
-            std::string verb = line.substr(0, space);
-            std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-            if (verb == "navigate" || verb == "frame") {
-                bool allowed = view->navigate(utf16(rest), verb == "frame");
-                log(verb + " " + rest + (allowed ? " allowed" : " cancelled"));
-            } else if (verb == "new-window") {
-                Ref<NewWindowArgs> args(new NewWindowArgs(utf16(rest)));
-                for (auto& handler : view->new_window.list)
-                    handler->Invoke(view, args.get());
-                log("new-window " + rest + " handled=" + (args->handled() ? "1" : "0") +
-                    " window=" + (args->window() ? "1" : "0"));
-            } else if (verb == "request") {
-                view->request(utf16(rest));
-            } else if (verb == "message") {
-                auto split = rest.find(' ');
-                Ref<MessageArgs> args(
-                    new MessageArgs(utf16(rest.substr(0, split)), utf16(rest.substr(split + 1))));
-                for (auto& handler : view->messages.list)
-                    handler->Invoke(view, args.get());
-            } else if (verb == "resize") {
-                int width = 0;
-                int height = 0;
-                std::sscanf(rest.c_str(), "%d %d", &width, &height);
-                SetWindowPos(GetAncestor(view->parent, GA_ROOT), nullptr, 0, 0, width, height,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            } else if (verb == "report") {
-                HWND root = GetAncestor(view->parent, GA_ROOT);
-                RECT frame{};
-                GetWindowRect(root, &frame);
-                MONITORINFO monitor{};
-                monitor.cbSize = sizeof(monitor);
-                GetMonitorInfoW(MonitorFromWindow(root, MONITOR_DEFAULTTONEAREST), &monitor);
-                RECT work = monitor.rcWork;
-                RECT client{};
-                GetClientRect(root, &client);
-                auto size = [](const RECT& r) {
-                    return std::to_string(r.right - r.left) + " " +
-                           std::to_string(r.bottom - r.top);
-                };
-                bool fills = EqualRect(&frame, &work) != FALSE;
-                log("window " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
-                    size(frame) + " client " + size(client) + " work " + std::to_string(work.left) +
-                    " " + std::to_string(work.top) + " " + size(work) + " dpi " +
-                    std::to_string(GetDpiForWindow(root)) + " visible " +
-                    std::to_string(IsWindowVisible(root) ? 1 : 0) + " zoomed " +
-                    std::to_string(IsZoomed(root) ? 1 : 0) + " iconic " +
-                    std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " +
-                    std::to_string(fills ? 1 : 0) + " icon " +
-                    std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
-            } else {
-                log("unknown script line " + line);
-            }
-        });
+// with what the line before it caused. The script starts once the first page has loaded.
+std::deque<std::string> script;
+bool script_read = false;
+bool script_waiting = false;
+
+void next_line() {
+    if (script.empty()) return;
+    defer([] {
+        std::string line = std::move(script.front());
+        script.pop_front();
+        if (play(line)) {
+            next_line();
+        } else {
+            script_waiting = true;
+        }
+    });
+}
+
+void page_loaded() {
+    if (!script_read) {
+        script_read = true;
+        std::wstring path = variable(L"FERNHAULERS_DOUBLE_SCRIPT");
+        if (path.empty()) return;
+        std::ifstream in(path.c_str());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] != '#') script.push_back(line);
+        }
+        next_line();
+    } else if (script_waiting) {
+        script_waiting = false;
+        next_line();
     }
 }
 
@@ -558,15 +803,26 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
         options->QueryInterface(ICoreWebView2EnvironmentOptions::iid,
                                 reinterpret_cast<void**>(given.put()));
     if (given) {
+        // Unset strings are null, as the SDK's own options object answers them.
+        auto shown = [](LPWSTR value) {
+            std::string text = text_of(value);
+            CoTaskMemFree(value);
+            return text;
+        };
         LPWSTR arguments = nullptr;
+        LPWSTR language = nullptr;
+        LPWSTR target = nullptr;
         given->get_AdditionalBrowserArguments(&arguments);
-        log("arguments " + text_of(arguments));
-        CoTaskMemFree(arguments);
+        given->get_Language(&language);
+        given->get_TargetCompatibleBrowserVersion(&target);
+        log("options arguments=" + shown(arguments) + " language=" + shown(language) +
+            " target=" + shown(target));
     }
     handler->AddRef();
     defer([handler] {
         Ref<ICoreWebView2Environment> environment(new Environment());
-        handler->Invoke(S_OK, environment.get());
+        invoke("CreateCoreWebView2EnvironmentCompleted",
+               [&] { handler->Invoke(S_OK, environment.get()); });
         handler->Release();
     });
     return S_OK;
