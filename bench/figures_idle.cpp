@@ -46,7 +46,7 @@ Result<Display> start_display(const Environment& env) {
         {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"}, env, true);
     if (!child) return fail(child.error());
     Display display{std::make_unique<Running>(child->pid), ""};
-    auto number = read_line(child->mark, 30s);
+    auto number = read_line(child->mark, 60s);
     ::close(child->mark);
     if (!number || number->empty()) return fail("Xvfb did not start");
     display.name = ":" + *number;
@@ -58,29 +58,39 @@ Result<std::string> xdotool(const Environment& env, std::vector<std::string> arg
     return output_of(args, env);
 }
 
+// Tries `done` every 100 ms until it holds, for up to a minute: a busy machine may be slow to
+// start a window manager or map a window, and that is no verdict on the launcher.
+template <typename Done>
+bool within_a_minute(Done done) {
+    for (auto limit = Clock::now() + 60s;; std::this_thread::sleep_for(100ms)) {
+        if (done()) return true;
+        if (Clock::now() > limit) return false;
+    }
+}
+
 // The first mapped window that matches xdotool's search terms, once there is one.
 Result<std::string> find_window(const Environment& env, const std::vector<std::string>& terms) {
     std::vector<std::string> args{"search", "--onlyvisible"};
     args.insert(args.end(), terms.begin(), terms.end());
-    for (int i = 0; i < 100; ++i) {
-        if (auto found = xdotool(env, args)) {
+    std::string first;
+    if (within_a_minute([&] {
+            auto found = xdotool(env, args);
+            if (!found) return false;
             std::istringstream lines(*found);
-            std::string first;
-            if (std::getline(lines, first) && !first.empty()) return first;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
+            return std::getline(lines, first) && !first.empty();
+        }))
+        return first;
     return fail("no window matches xdotool search " + fmt::format("{}", fmt::join(terms, " ")));
 }
 
 // Gives the window the focus and checks that the window manager did so.
 Result<void> focus(const Environment& env, const std::string& window) {
-    for (int i = 0; i < 50; ++i) {
-        (void)xdotool(env, {"windowactivate", "--sync", window});
-        auto active = xdotool(env, {"getactivewindow"});
-        if (active && active->starts_with(window + "\n")) return {};
-        std::this_thread::sleep_for(100ms);
-    }
+    if (within_a_minute([&] {
+            (void)xdotool(env, {"windowactivate", "--sync", window});
+            auto active = xdotool(env, {"getactivewindow"});
+            return active && active->starts_with(window + "\n");
+        }))
+        return {};
     return fail("the window manager did not focus window " + window);
 }
 
@@ -120,12 +130,10 @@ Result<IdleShares> measure(const Bench& bench) {
     env.erase("WAYLAND_DISPLAY");
     auto manager = start({"openbox", "--sm-disable"}, env);
     if (!manager) return fail(manager.error());
-    bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
+    bool managed = within_a_minute([&] {
         auto check = output_of({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env);
-        managed = check && check->find("window id") != std::string::npos;
-        if (!managed) std::this_thread::sleep_for(100ms);
-    }
+        return check && check->find("window id") != std::string::npos;
+    });
     if (!managed) return fail("openbox did not take the display");
 
     auto child = spawn({(bench.programs / "fernhaulers-bench-launcher").string()}, env, true);
