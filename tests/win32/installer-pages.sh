@@ -6,18 +6,23 @@
 # page has "Start Fernhaulers" checked and starts the installed launcher; without one it says
 # the launcher needs the runtime, links Microsoft's download and starts nothing. Then, with the
 # launcher running, a silent install over it and the uninstaller's pages: each asks the
-# launcher to close before its file is replaced or removed.
+# launcher to close before its file is replaced or removed, and a launcher that does not close
+# (one showing why it cannot start) makes the uninstaller ask the player to close it and try
+# again.
 # usage: installer-pages.sh TEMPLATE INSTALLER LAUNCHER PROBE DOUBLE SITE_URL ARTIFACTS CASE
-# CASE: "en" (English, runtime recorded, no desktop shortcut) or "tr" (Turkish, no runtime,
-# the desktop shortcut asked for).
+# CASE: "en" (English, runtime recorded, no desktop shortcut), "tr" (Turkish, no runtime, the
+# desktop shortcut asked for, a launcher that does not close) or "de" (a system of neither
+# language: the language page, then the English welcome, where the player cancels).
 set -euo pipefail
 if [ -z "${FH_PAGES_IN_SCREEN:-}" ]; then
   exec env FH_PAGES_IN_SCREEN=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 template=$1 installer=$2 launcher=$3 probe=$4 double=$5 site_url=$6 artifacts=$7 case=$8
 case "$case" in
-  en) locale=en_US runtime=yes shortcut=no start_text='&Start Fernhaulers' ;;
-  tr) locale=tr_TR runtime=no shortcut=yes start_text='Fernhaulers’ı &başlat' ;;
+  en) locale=en_US runtime=yes shortcut=no holdout=no start_text='&Start Fernhaulers' ;;
+  tr) locale=tr_TR runtime=no shortcut=yes holdout=yes start_text='Fernhaulers’ı &başlat'
+      running_text='Fernhaulers hâlâ çalışıyor' ;;
+  de) locale=de_DE runtime=no ;;
   *) echo "pages: unknown case $case" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/../support/wine-prefix.sh"
@@ -63,22 +68,32 @@ wait_gone() {
   done
   fail "$what is still there"
 }
-# The X window of the dialog on the screen, found by the title the probe read.
+# The X window of the dialog on the screen whose title matches TITLE (an extended regular
+# expression; any dialog when not given), found by the title the probe read; of two with that
+# title the smaller, a message box rather than the wizard it belongs to.
 dialog_window() {
-  local title
-  title=$(sed -n 's/^window #32770 //p' <<<"$seen" | head -1)
+  local pattern=${1:-.*} title window
+  title=$(sed -n 's/^window #32770 //p' <<<"$seen" | grep -E -m1 -- "^($pattern)\$" || true)
+  [ -n "$title" ] || return 0
   timeout 60 xdotool search --sync --onlyvisible --name "^$(sed 's/[][\.*^$()+?{}|]/\\&/g' \
-    <<<"$title")\$" 2>/dev/null | head -1
+    <<<"$title")\$" 2>/dev/null |
+    while read -r window; do
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      echo "$((WIDTH * HEIGHT)) $window"
+    done | sort -n | head -1 | cut -d' ' -f2
 }
+# shoot NAME [TITLE]: the dialog's screenshot; press [--in TITLE] KEY...: keys to the dialog.
 shoot() {
   local name=$1 window
-  window=$(dialog_window)
-  [ -n "$window" ] || fail "no X window for the $name page"
+  window=$(dialog_window "${2:-}")
+  [ -n "$window" ] || fail "no X window for $name"
   import -window "$window" "$artifacts/$case-$name.png"
 }
 press() {
-  local window
-  window=$(dialog_window)
+  local title= window
+  if [ "$1" = --in ]; then title=$2; shift 2; fi
+  window=$(dialog_window "$title")
+  [ -n "$window" ] || fail "no X window to press $* in"
   xdotool windowfocus --sync "$window"
   xdotool key "$@"
 }
@@ -102,6 +117,31 @@ note="$run/note"
   FERNHAULERS_START_NOTE=$(windows_path "$note") wine "$installer" >/dev/null 2>&1 || status=$?
   echo "$status" >"$run/installer-status"
 ) &
+
+if [ "$case" = de ]; then
+  # The language page offers both, English first; the welcome page then speaks English.
+  wait_for '^control [0-9]+ ComboBox' "the language page"
+  grep -q -E '^window #32770 Installer Language$' <<<"$seen" ||
+    complain "the language page is not the installer's: $seen"
+  shoot 0-language
+  press Return
+  wait_for '^control 1202 Static' "the welcome page"
+  grep -q -E '^control 1201 Static - enabled Welcome to Fernhaulers Setup$' <<<"$seen" ||
+    complain "the welcome page after the language page is not English: $seen"
+  # Cancelled, and the cancel confirmed: nothing installed.
+  press Escape
+  # Its Yes (IDYES), the default button, in the system's own language.
+  wait_for '^control 6 Button - enabled' "the question whether to quit"
+  press --in 'Fernhaulers Setup' Return
+  for _ in $(seq 360); do
+    [ -s "$run/installer-status" ] && break
+    sleep 0.5
+  done
+  [ -s "$run/installer-status" ] || fail "the cancelled installer did not end"
+  [ ! -e "$install" ] || complain "the cancelled installer left $install"
+  [ "$failed" = 0 ] && echo "pages: $case passed"
+  exit "$failed"
+fi
 
 wait_for '^control 1202 Static' "the welcome page"
 grep -q -E '^control 1201 Static - enabled .*Fernhaulers' <<<"$seen" ||
@@ -201,13 +241,30 @@ grep -q '^window FernhaulersMainWindow' <<<"$seen" &&
 grep -q '^window #32770' <<<"$seen" && complain "the silent install showed a window: $seen"
 cmp -s "$launcher" "$install/fernhaulers.exe" || complain "the silent install did not replace the launcher"
 
-# The uninstaller's pages, the launcher running again.
-start_launcher
-wait_for '^window FernhaulersMainWindow' "the launcher"
+# The uninstaller's pages, the launcher running again: one that closes when asked, or one
+# that does not (it shows why it cannot start, started as from the desktop, and holds its file
+# until that box is closed).
+if [ "$holdout" = yes ]; then
+  wine start /unix "$install/fernhaulers.exe" >/dev/null 2>&1
+  wait_for '^window #32770 Fernhaulers$' "the launcher's box"
+else
+  start_launcher
+  wait_for '^window FernhaulersMainWindow' "the launcher"
+fi
 wine "$install/Uninstall.exe" >/dev/null 2>&1 &
-wait_for '^window #32770 ' "the uninstaller"
-shoot 5-uninstall
-press Return
+uninstaller='Fernhaulers .+'
+wait_for "^window #32770 $uninstaller" "the uninstaller"
+shoot 5-uninstall "$uninstaller"
+press --in "$uninstaller" Return
+if [ "$holdout" = yes ]; then
+  wait_for "$running_text" "the uninstaller's word that the launcher still runs"
+  shoot 6-still-running "$uninstaller"
+  # The player ends the launcher (without a window manager Wine gives the keys to the
+  # uninstaller's box, which has the foreground, so the launcher's box is not closed by key).
+  wine taskkill /f /im fernhaulers.exe >/dev/null 2>&1 || true
+  wait_gone '^window #32770 Fernhaulers$' "the launcher's box"
+  press --in "$uninstaller" Return
+fi
 wait_for '^control [0-9]+ msctls_progress32' "the uninstaller's progress page"
 for _ in $(seq 360); do
   grep -q -E '^control 1 Button - enabled' <<<"$seen" && break
@@ -216,8 +273,8 @@ for _ in $(seq 360); do
 done
 grep -q -E '^control 1 Button - enabled' <<<"$seen" || fail "the uninstall did not end"
 grep -q '^window FernhaulersMainWindow' <<<"$seen" && complain "the uninstaller left the launcher running"
-shoot 6-uninstall-progress
-press Return
+shoot 7-uninstall-progress "$uninstaller"
+press --in "$uninstaller" Return
 wait_gone '^window #32770 ' "the uninstaller"
 [ ! -e "$install" ] || complain "the uninstaller left $install: $(ls "$install")"
 [ ! -e "$desktop_shortcut" ] || complain "the uninstaller left the desktop shortcut"
