@@ -1,71 +1,226 @@
-; The launcher's installer, built by makensis from Debian's nsis (./x package): installs per
-; user, with no administrator, into %LOCALAPPDATA%\Programs\Fernhaulers, makes a Start-menu
-; shortcut and registers its uninstaller under HKEY_CURRENT_USER. /S runs it silently, as the
-; self-update's hand-over does. The player's data folder is never touched.
+; The launcher's installer, built by makensis from Debian's nsis (./x package) with Modern UI 2:
+; installs per user, with no administrator, into %LOCALAPPDATA%\Programs\Fernhaulers, makes a
+; Start-menu shortcut (and a desktop one when the player asks) and registers its uninstaller
+; under HKEY_CURRENT_USER. It speaks English or Turkish, after the system's language. /S runs
+; it silently, as the self-update's hand-over does: no page, no question, the launcher not
+; started, the folder an earlier install chose kept. The player's data folder is never touched.
 ;
 ; makensis -DVERSION=0.1.14 -DVERSION_QUAD=0.1.14.0 -DLAUNCHER=fernhaulers.exe
-;          -DOUTFILE=Fernhaulers-Setup-0.1.14.exe installer.nsi
+;          -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
+;          -DWELCOME_BITMAP=welcome.bmp -DHEADER_BITMAP=header.bmp
+;          -DSITE_URL=https://fernhaulers.com -DHELP_URL=https://fernhaulers.com/help
+;          installer.nsi
 Unicode true
 ; The 32-bit stub fails silently under a 64-bit-only Wine; the launcher is 64-bit anyway.
 Target amd64-unicode
 
-!ifndef VERSION | VERSION_QUAD | LAUNCHER | OUTFILE
-  !error "VERSION, VERSION_QUAD, LAUNCHER and OUTFILE must be defined"
+!ifndef VERSION | VERSION_QUAD | LAUNCHER | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
+  !error "VERSION, VERSION_QUAD, LAUNCHER, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
+!endif
+!ifndef SITE_URL | HELP_URL
+  !error "SITE_URL and HELP_URL must be defined"
 !endif
 
+!include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!include "WinMessages.nsh"
 
 !define PRODUCT "Fernhaulers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; The class of the launcher's window (src/shell/win32/window.cpp).
+!define WINDOW_CLASS "FernhaulersMainWindow"
+; Where the WebView2 Runtime's installs are recorded, as the launcher looks for them
+; (src/shell/win32/runtime.cpp).
+!define RUNTIME_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+!define RUNTIME_LIBRARY "EBWebView\x64\EmbeddedBrowserWebView.dll"
+!define RUNTIME_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
+ManifestDPIAware true
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 ; An update (the self-update's silent run) goes where the launcher already is.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 SetCompressor /SOLID lzma
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+BrandingText "${PRODUCT}"
 
 VIProductVersion "${VERSION_QUAD}"
-VIAddVersionKey "ProductName" "${PRODUCT}"
-VIAddVersionKey "CompanyName" "${PRODUCT}"
-VIAddVersionKey "FileDescription" "${PRODUCT} Setup"
-VIAddVersionKey "FileVersion" "${VERSION}"
-VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
+!define MUI_ABORTWARNING
+!define MUI_UNABORTWARNING
+; The progress page stays until the player goes on (the uninstaller's does anyway), so that
+; a failure can be read there.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+; The language page, shown only when the system's language is neither of the two, offers both.
+!define MUI_LANGDLL_ALLLANGUAGES
+!define MUI_LANGDLL_REGISTRY_ROOT HKCU
+!define MUI_LANGDLL_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
+
+Var FinishText
+Var RuntimeFound
+
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_PRE FinishPre
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
+!define MUI_FINISHPAGE_TEXT "$FinishText"
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartLauncher)"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartLauncher
+; The desktop shortcut is offered where the finish page offers a read-me.
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(DesktopShortcut)"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
+!define MUI_FINISHPAGE_LINK "$(RuntimeLink)"
+!define MUI_FINISHPAGE_LINK_LOCATION "${RUNTIME_DOWNLOAD}"
+!define MUI_FINISHPAGE_NOREBOOTSUPPORT
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first is the one a system of neither language gets preselected.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Turkish"
+
+LangString WelcomeText ${LANG_ENGLISH} \
+  "This installs the ${PRODUCT} launcher, which keeps the ${PRODUCT} multiplayer client for Euro Truck Simulator 2 up to date and starts your sessions.$\r$\n$\r$\nIt is installed for you alone and needs no administrator.$\r$\n$\r$\n$_CLICK"
+LangString WelcomeText ${LANG_TURKISH} \
+  "Bu sihirbaz ${PRODUCT} başlatıcısını kurar. Başlatıcı, Euro Truck Simulator 2 için ${PRODUCT} çok oyunculu istemcisini güncel tutar ve oturumlarını başlatır.$\r$\n$\r$\nYalnızca senin hesabına kurulur, yönetici izni gerekmez.$\r$\n$\r$\n$_CLICK"
+LangString StartLauncher ${LANG_ENGLISH} "&Start ${PRODUCT}"
+LangString StartLauncher ${LANG_TURKISH} "${PRODUCT}’ı &başlat"
+LangString DesktopShortcut ${LANG_ENGLISH} "Create a &desktop shortcut"
+LangString DesktopShortcut ${LANG_TURKISH} "&Masaüstü kısayolu oluştur"
+LangString FinishReady ${LANG_ENGLISH} "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nClick Finish to close Setup."
+LangString FinishReady ${LANG_TURKISH} "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nKurulumu kapatmak için Bitir’e tıkla."
+LangString FinishNoRuntime ${LANG_ENGLISH} \
+  "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nThe launcher needs the Microsoft Edge WebView2 Runtime, which this computer does not have yet. Install it from Microsoft's page below, then start ${PRODUCT}."
+LangString FinishNoRuntime ${LANG_TURKISH} \
+  "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nBaşlatıcı, bu bilgisayarda henüz olmayan Microsoft Edge WebView2 Runtime’a ihtiyaç duyar. Aşağıdaki Microsoft sayfasından kur, ardından ${PRODUCT}’ı başlat."
+LangString RuntimeLink ${LANG_ENGLISH} "Get the WebView2 Runtime from Microsoft"
+LangString RuntimeLink ${LANG_TURKISH} "WebView2 Runtime’ı Microsoft’tan indir"
+LangString LauncherRunning ${LANG_ENGLISH} \
+  "${PRODUCT} is still running. Close it (also in the system tray), then click Retry."
+LangString LauncherRunning ${LANG_TURKISH} \
+  "${PRODUCT} hâlâ çalışıyor. Onu kapat (sistem tepsisinde de), ardından yeniden dene."
+LangString NotReplaced ${LANG_ENGLISH} "The launcher at $INSTDIR could not be replaced."
+LangString NotReplaced ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı değiştirilemedi."
+LangString NotRemoved ${LANG_ENGLISH} "The launcher at $INSTDIR could not be removed."
+LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırılamadı."
+
+; English or Turkish after the system's language; the language page only for any other.
+!macro CHOOSE_LANGUAGE
+  System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
+  IntOp $0 $0 & 0x3FF
+  ${If} $0 = 0x09
+    StrCpy $LANGUAGE ${LANG_ENGLISH}
+  ${ElseIf} $0 = 0x1F
+    StrCpy $LANGUAGE ${LANG_TURKISH}
+  ${ElseIfNot} ${Silent}
+    !insertmacro MUI_LANGDLL_DISPLAY
+  ${EndIf}
+!macroend
+
+; Sets $0 to 1 when the launcher's file in $INSTDIR can be written (or is not there), else 0: a
+; running launcher holds it.
+!macro LAUNCHER_FILE_FREE UN
+  Function ${UN}LauncherFileFree
+    StrCpy $0 1
+    ${IfNot} ${FileExists} "$INSTDIR\fernhaulers.exe"
+      Return
+    ${EndIf}
+    ClearErrors
+    FileOpen $1 "$INSTDIR\fernhaulers.exe" a
+    ${If} ${Errors}
+      StrCpy $0 0
+    ${Else}
+      FileClose $1
+    ${EndIf}
+  FunctionEnd
+!macroend
+!insertmacro LAUNCHER_FILE_FREE ""
+!insertmacro LAUNCHER_FILE_FREE "un."
+
+; Before the launcher's file is replaced or removed: a running launcher is asked to close (it
+; ends when its window closes), and given ten seconds, as is one that has just exited and
+; holds its file a moment longer (the self-update's). One still running makes the player
+; choose between closing it and retrying, and cancelling; a silent run cancels. Sets $0 to 1
+; when the file is free.
+!macro CLOSE_LAUNCHER UN
+  Function ${UN}CloseLauncher
+    retry:
+    StrCpy $2 0
+    ${Do}
+      Call ${UN}LauncherFileFree
+      ${If} $0 = 1
+        Return
+      ${EndIf}
+      FindWindow $1 "${WINDOW_CLASS}"
+      ${If} $1 <> 0
+        SendMessage $1 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+      ${EndIf}
+      IntOp $2 $2 + 1
+      ${If} $2 >= 40
+        ${ExitDo}
+      ${EndIf}
+      Sleep 250
+    ${Loop}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(LauncherRunning)" /SD IDCANCEL IDRETRY retry
+    StrCpy $0 0
+  FunctionEnd
+!macroend
+!insertmacro CLOSE_LAUNCHER ""
+!insertmacro CLOSE_LAUNCHER "un."
+
+Function .onInit
+  !insertmacro CHOOSE_LANGUAGE
+FunctionEnd
+
+Function un.onInit
+  !insertmacro CHOOSE_LANGUAGE
+FunctionEnd
 
 Section "Launcher"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
-  ; A launcher that has just exited (the self-update's) may hold its file a moment longer:
-  ; try again for ten seconds before giving up.
-  StrCpy $0 0
-  SetOverwrite try
-  replace:
-    ClearErrors
-    File "/oname=fernhaulers.exe" "${LAUNCHER}"
-    ${If} ${Errors}
-      IntOp $0 $0 + 1
-      ${If} $0 < 20
-        Sleep 500
-        Goto replace
-      ${EndIf}
-      SetErrorLevel 2
-      Abort "The launcher at $INSTDIR could not be replaced."
-    ${EndIf}
-  SetOverwrite on
+  Call CloseLauncher
+  ${If} $0 <> 1
+    SetErrorLevel 2
+    Abort "$(NotReplaced)"
+  ${EndIf}
+  ClearErrors
+  File "/oname=fernhaulers.exe" "${LAUNCHER}"
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "$(NotReplaced)"
+  ${EndIf}
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
 
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
@@ -73,16 +228,71 @@ Section "Launcher"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${SITE_URL}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${HELP_URL}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallerLanguage" "$LANGUAGE"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; Sets $RuntimeFound to 1 when an install of the WebView2 Runtime is recorded and its library
+; is where the record says, looked for as the launcher does: per machine, then per user.
+!macro RUNTIME_RECORD ROOT SOFTWARE BASE
+  ReadRegStr $0 ${ROOT} "${SOFTWARE}${RUNTIME_CLIENT}" "pv"
+  ReadEnvStr $1 "${BASE}"
+  ${If} $0 != ""
+  ${AndIf} $0 != "0.0.0.0"
+  ${AndIf} $1 != ""
+  ${AndIf} ${FileExists} "$1\Microsoft\EdgeWebView\Application\$0\${RUNTIME_LIBRARY}"
+    StrCpy $RuntimeFound 1
+  ${EndIf}
+!macroend
+
+Function FinishPre
+  StrCpy $RuntimeFound 0
+  !insertmacro RUNTIME_RECORD HKLM "SOFTWARE\WOW6432Node\" "ProgramFiles(x86)"
+  !insertmacro RUNTIME_RECORD HKCU "Software\" "LOCALAPPDATA"
+  ${If} $RuntimeFound = 1
+    StrCpy $FinishText "$(FinishReady)"
+  ${Else}
+    StrCpy $FinishText "$(FinishNoRuntime)"
+  ${EndIf}
+FunctionEnd
+
+; Without the runtime the launcher could only say that it cannot start: it is not started
+; unless the player asks, and the page offers Microsoft's download instead.
+Function FinishShow
+  ${If} $RuntimeFound = 1
+    ShowWindow $mui.FinishPage.Link ${SW_HIDE}
+  ${Else}
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+  ${EndIf}
+FunctionEnd
+
+Function StartLauncher
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\fernhaulers.exe"'
+FunctionEnd
+
+Function CreateDesktopShortcut
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext current
+  Call un.CloseLauncher
+  ${If} $0 <> 1
+    SetErrorLevel 2
+    Abort "$(NotRemoved)"
+  ${EndIf}
   Delete "$INSTDIR\fernhaulers.exe"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$DESKTOP\${PRODUCT}.lnk"
   ; Starting with Windows would now start nothing.
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installer under Wine, silently as the self-update runs it: it installs per user into
 # %LOCALAPPDATA%\Programs\Fernhaulers with a Start-menu shortcut and an uninstaller registered
-# under HKEY_CURRENT_USER; run again it replaces the launcher; the uninstaller, silent too,
-# removes all of that and leaves the player's data folder alone.
-# usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION
+# under HKEY_CURRENT_USER (with its size, the web site SITE_URL and its help page); run again it
+# replaces the launcher; the uninstaller, silent too, removes all of that and leaves the
+# player's data folder alone.
+# usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION SITE_URL
 set -euo pipefail
-template=$1 installer=$2 launcher=$3 version=$4
+template=$1 installer=$2 launcher=$3 version=$4 site_url=$5
 . "$(dirname "$0")/../support/wine-prefix.sh"
 wine_prefix_begin "$template" installer
 unset DISPLAY WAYLAND_DISPLAY
@@ -45,6 +46,12 @@ cmp -s "$launcher" "$install/fernhaulers.exe" || complain "no launcher installed
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
 grep -q -E "DisplayVersion +REG_SZ +$version\$" <<<"$entries" ||
   complain "the uninstall entry does not name version $version: $entries"
+grep -q -E 'EstimatedSize +REG_DWORD +0x[0-9a-f]*[1-9a-f]' <<<"$entries" ||
+  complain "the uninstall entry has no estimated size: $entries"
+grep -q -E "URLInfoAbout +REG_SZ +$site_url\$" <<<"$entries" ||
+  complain "the uninstall entry does not name the web site $site_url: $entries"
+grep -q -E "HelpLink +REG_SZ +$site_url/help\$" <<<"$entries" ||
+  complain "the uninstall entry does not name the help page: $entries"
 grep -q -E 'QuietUninstallString +REG_SZ +"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\Uninstall\.exe" /S$' <<<"$entries" ||
   complain "the uninstall entry has no silent uninstall command: $entries"
 
