@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { reportError } from "../client/errorLog";
-import type { Account, GameEvent, GameInfo, LaunchState, LauncherClient, NewsItem, Server, Settings } from "../client/types";
+import type { Account, GameEvent, NewsItem } from "../bridge/wire";
+import type { GameInfo, LaunchState, LauncherClient, Server, Settings } from "../client/types";
 import { viewFromFragment, type ViewId } from "./views";
 
 export const refreshMs = 30_000;

@@ -5,7 +5,7 @@ import { Avatar } from "../blocks/Avatar";
 import { Button } from "../blocks/Button";
 import { RoleBadge } from "../blocks/RoleBadge";
 import { StatusTag } from "../blocks/StatusTag";
-import type { Account } from "../client/types";
+import type { Account } from "../bridge/wire";
 import { formatDate } from "../format";
 import { links } from "../texts/links";
 import { useTexts } from "../texts/TextContext";

@@ -6,7 +6,7 @@ import { useState } from "react";
 import { Button } from "../blocks/Button";
 import { Placeholder } from "../blocks/Placeholder";
 import { SectionHeader } from "../blocks/SectionHeader";
-import type { GameEvent } from "../client/types";
+import type { GameEvent } from "../bridge/wire";
 import { formatCount, formatDay, formatTime } from "../format";
 import { links } from "../texts/links";
 import { useTexts } from "../texts/TextContext";

@@ -5,7 +5,7 @@ import Newspaper from "lucide-react/icons/newspaper";
 import { Button } from "../blocks/Button";
 import { Placeholder } from "../blocks/Placeholder";
 import { SectionHeader } from "../blocks/SectionHeader";
-import type { NewsItem } from "../client/types";
+import type { NewsItem } from "../bridge/wire";
 import { formatDate } from "../format";
 import { links } from "../texts/links";
 import { useTexts } from "../texts/TextContext";

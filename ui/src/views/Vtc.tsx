@@ -8,7 +8,7 @@ import Users from "lucide-react/icons/users";
 import type { LucideIcon } from "lucide-react";
 import { Button } from "../blocks/Button";
 import { SectionHeader } from "../blocks/SectionHeader";
-import type { Company } from "../client/types";
+import type { Company } from "../bridge/wire";
 import { links } from "../texts/links";
 import { useTexts } from "../texts/TextContext";
 import { companyMark } from "./companyRules";
