@@ -1,4 +1,4 @@
-import { links } from "../texts/links";
+import { links } from "../links";
 import { restoreSettings, settingsStorageKey, storage } from "./settings";
 import type { Account, GameEvent, NewsItem, PendingCrash } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";

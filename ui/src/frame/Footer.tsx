@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { formatTime } from "../format";
-import { siteHost } from "../texts/links";
+import { siteHost } from "../links";
 import { connectedTo } from "../texts/texts";
 import { useTexts } from "../texts/TextContext";
 

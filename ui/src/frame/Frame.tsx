@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import type { LauncherClient } from "../client/types";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { TextsProvider } from "../texts/TextContext";
 import { Footer } from "./Footer";
 import type { ButtonAction } from "./mainButton";

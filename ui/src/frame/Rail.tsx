@@ -2,7 +2,7 @@ import LogIn from "lucide-react/icons/log-in";
 import brandMark from "../assets/brand-mark.svg";
 import { Avatar } from "../blocks/Avatar";
 import type { Account } from "../bridge/wire";
-import { discordHost } from "../texts/links";
+import { discordHost } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { views, type ViewId } from "./views";
 

@@ -7,7 +7,7 @@ import { RoleBadge } from "../blocks/RoleBadge";
 import { StatusTag } from "../blocks/StatusTag";
 import type { Account } from "../bridge/wire";
 import { formatDate } from "../format";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import type { ViewProps } from "../views/viewProps";
 import { Fact, Facts, PanelHeading } from "./SettingsParts";

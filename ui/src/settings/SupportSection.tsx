@@ -5,7 +5,7 @@ import LifeBuoy from "lucide-react/icons/life-buoy";
 import type { ReactNode } from "react";
 import { Button } from "../blocks/Button";
 import { DiscordGlyph } from "../frame/Rail";
-import { discordHost, links } from "../texts/links";
+import { discordHost, links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { useCopied } from "../views/useCopied";
 import type { ViewProps } from "../views/viewProps";

@@ -8,7 +8,7 @@ import { Placeholder } from "../blocks/Placeholder";
 import { SectionHeader } from "../blocks/SectionHeader";
 import type { GameEvent } from "../bridge/wire";
 import { formatCount, formatDay, formatTime } from "../format";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { groupEvents, selectedEvent } from "./eventRules";

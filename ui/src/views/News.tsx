@@ -7,7 +7,7 @@ import { Placeholder } from "../blocks/Placeholder";
 import { SectionHeader } from "../blocks/SectionHeader";
 import type { NewsItem } from "../bridge/wire";
 import { formatDate } from "../format";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { kindLabel, newsColumns } from "./newsRules";

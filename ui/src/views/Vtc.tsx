@@ -9,7 +9,7 @@ import type { LucideIcon } from "lucide-react";
 import { Button } from "../blocks/Button";
 import { SectionHeader } from "../blocks/SectionHeader";
 import type { Company } from "../bridge/wire";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { companyMark } from "./companyRules";
 import type { ViewProps } from "./viewProps";
