@@ -11,7 +11,7 @@ import { Tooltips } from "./Tooltips";
 import { useDarkTheme } from "./useDarkTheme";
 import { usePageState } from "./usePageState";
 import { CrashDialog } from "../crash/CrashDialog";
-import { ViewArea } from "../views/ViewArea";
+import { ViewArea } from "./ViewArea";
 import "./Frame.css";
 
 export function Frame({ client }: { client: LauncherClient }) {

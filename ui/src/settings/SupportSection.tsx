@@ -4,7 +4,7 @@ import FileText from "lucide-react/icons/file-text";
 import LifeBuoy from "lucide-react/icons/life-buoy";
 import type { ReactNode } from "react";
 import { Button } from "../blocks/Button";
-import { DiscordGlyph } from "../frame/Rail";
+import { DiscordGlyph } from "../blocks/DiscordGlyph";
 import { discordHost, links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { useCopied } from "../views/useCopied";
