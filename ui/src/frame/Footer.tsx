@@ -3,6 +3,7 @@ import { formatTime } from "../format";
 import { siteHost } from "../links";
 import { connectedTo } from "../texts/texts";
 import { useTexts } from "../texts/TextContext";
+import "./Footer.css";
 
 export const clockMs = 15_000;
 

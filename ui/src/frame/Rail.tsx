@@ -6,6 +6,7 @@ import type { Account } from "../bridge/wire";
 import { discordHost } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { views, type ViewId } from "../views/viewList";
+import "./Rail.css";
 
 export function Rail({
   view,

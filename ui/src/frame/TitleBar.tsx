@@ -6,6 +6,7 @@ import { Avatar } from "../blocks/Avatar";
 import { RoleBadge } from "../blocks/RoleBadge";
 import type { Account } from "../bridge/wire";
 import { useTexts } from "../texts/TextContext";
+import "./TitleBar.css";
 
 export function TitleBar({
   dark,

@@ -7,6 +7,7 @@ import { Servers } from "../views/Servers";
 import type { ViewId } from "../views/viewList";
 import type { ViewProps } from "../views/viewProps";
 import { Vtc } from "../views/Vtc";
+import "./ViewArea.css";
 
 const components: Record<ViewId, ComponentType<ViewProps>> = {
   home: Home,
