@@ -1,4 +1,4 @@
-import type { Language } from "./client/types";
+import type { Language } from "./bridge/wire";
 import { translate } from "./texts/texts";
 
 // Formats shared by every view; the language code doubles as the locale.

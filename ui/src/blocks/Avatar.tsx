@@ -1,4 +1,4 @@
-import type { Account } from "../client/types";
+import type { Account } from "../bridge/wire";
 import "./blocks.css";
 
 export function initials(name: string): string {

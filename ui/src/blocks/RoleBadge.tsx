@@ -1,4 +1,4 @@
-import type { Role } from "../client/types";
+import type { Role } from "../bridge/wire";
 import "./blocks.css";
 
 export function RoleBadge({ role }: { role: Role }) {

@@ -9,7 +9,7 @@ import type {
   SteamState,
   UpdateProgress,
   UpdateStatus,
-} from "../client/types";
+} from "./wire";
 
 type None = Record<never, never>;
 

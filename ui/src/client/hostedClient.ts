@@ -1,5 +1,6 @@
 import type { Bridge } from "../bridge/bridge";
-import type { Feed, GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
+import type { Feed } from "../bridge/wire";
+import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
 import { isBusy } from "./types";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
 import { versionMatches, versionOlder } from "./versions";

@@ -1,17 +1,7 @@
-import { links } from "../texts/links";
+import { links } from "../links";
 import { restoreSettings, settingsStorageKey, storage } from "./settings";
-import type {
-  Account,
-  GameEvent,
-  GameInfo,
-  LaunchState,
-  LauncherClient,
-  Listener,
-  NewsItem,
-  PendingCrash,
-  Server,
-  Settings,
-} from "./types";
+import type { Account, GameEvent, NewsItem, PendingCrash } from "../bridge/wire";
+import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
 
 const day = 86_400_000;
 const previewRelease = "0.1.1";

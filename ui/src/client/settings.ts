@@ -1,4 +1,5 @@
-import type { Language, Settings } from "./types";
+import type { Language } from "../bridge/wire";
+import type { Settings } from "./types";
 
 export const settingsStorageKey = "fh.settings";
 export const failedGameVersionKey = "fernhaulers.failedGameVersion";

@@ -1,7 +1,8 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { LauncherClient, PendingCrash } from "../client/types";
+import type { PendingCrash } from "../bridge/wire";
+import type { LauncherClient } from "../client/types";
 import { CrashDialog } from "./CrashDialog";
 import { crashPollMs } from "./usePendingCrash";
 

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { LauncherClient, PendingCrash } from "../client/types";
+import type { PendingCrash } from "../bridge/wire";
+import type { LauncherClient } from "../client/types";
 
 export const crashPollMs = 30_000;
 

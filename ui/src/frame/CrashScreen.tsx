@@ -1,6 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
 import { Button } from "../blocks/Button";
 import { reportViewError } from "../client/errorLog";
+import "./CrashScreen.css";
 
 interface Props {
   onOpenLogs(): Promise<void>;

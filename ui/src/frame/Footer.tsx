@@ -1,8 +1,9 @@
 import { useEffect, useState } from "react";
 import { formatTime } from "../format";
-import { siteHost } from "../texts/links";
+import { siteHost } from "../links";
 import { connectedTo } from "../texts/texts";
 import { useTexts } from "../texts/TextContext";
+import "./Footer.css";
 
 export const clockMs = 15_000;
 

@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import type { LauncherClient } from "../client/types";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { TextsProvider } from "../texts/TextContext";
 import { Footer } from "./Footer";
 import type { ButtonAction } from "./mainButton";
@@ -11,7 +11,7 @@ import { Tooltips } from "./Tooltips";
 import { useDarkTheme } from "./useDarkTheme";
 import { usePageState } from "./usePageState";
 import { CrashDialog } from "../crash/CrashDialog";
-import { ViewArea } from "../views/ViewArea";
+import { ViewArea } from "./ViewArea";
 import "./Frame.css";
 
 export function Frame({ client }: { client: LauncherClient }) {

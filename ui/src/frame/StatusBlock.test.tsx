@@ -1,7 +1,7 @@
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { describe, expect, it } from "vitest";
-import type { Language } from "../client/types";
+import type { Language } from "../bridge/wire";
 import { TextsProvider } from "../texts/TextContext";
 import { StatusBlock } from "./StatusBlock";
 

@@ -4,8 +4,9 @@ import wordmarkDark from "../assets/wordmark-dark.svg";
 import wordmarkLight from "../assets/wordmark-light.svg";
 import { Avatar } from "../blocks/Avatar";
 import { RoleBadge } from "../blocks/RoleBadge";
-import type { Account } from "../client/types";
+import type { Account } from "../bridge/wire";
 import { useTexts } from "../texts/TextContext";
+import "./TitleBar.css";
 
 export function TitleBar({
   dark,

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { placeTip, type TipPlacement } from "./tipPlacement";
+import "./Tooltips.css";
 
 export const tipDelayMs = 250;
 

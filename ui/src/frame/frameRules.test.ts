@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { sampleServer } from "../test/fakeBridge";
 import { placeTip } from "./tipPlacement";
 import { automaticServer } from "./usePageState";
-import { viewFromFragment } from "./views";
+import { viewFromFragment } from "../views/viewList";
 
 const server = (id: string, planned = false) => ({ ...sampleServer({ id, planned }), map: "Base game", pingMs: null });
 

@@ -1,34 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { reportError } from "../client/errorLog";
-import type { Account, GameEvent, GameInfo, LaunchState, LauncherClient, NewsItem, Server, Settings } from "../client/types";
-import { viewFromFragment, type ViewId } from "./views";
+import type { Account, GameEvent, NewsItem } from "../bridge/wire";
+import type { GameInfo, LaunchState, LauncherClient, Server, Settings } from "../client/types";
+import { viewFromFragment, type ViewId } from "../views/viewList";
+import type { PageActions, PageState } from "../views/viewProps";
 
 export const refreshMs = 30_000;
-
-export interface PageState {
-  view: ViewId;
-  settings: Settings | null;
-  launch: LaunchState;
-  servers: Server[] | null;
-  news: NewsItem[] | null;
-  events: GameEvent[] | null;
-  game: GameInfo | null;
-  account: Account | null;
-  accountLoaded: boolean;
-  signingIn: boolean;
-  // The servers have answered at least once (the footer's connection dot).
-  serversEverLoaded: boolean;
-}
-
-export interface PageActions {
-  setView(view: ViewId): void;
-  save(settings: Settings): void;
-  signIn(): void;
-  signOut(): void;
-  play(): void;
-  chooseGameFolder(): void;
-  setGame(game: GameInfo): void;
-}
 
 // The play server Play joins: the one joined three times in a row, else the feed's first
 // open server.

@@ -1,7 +1,7 @@
 import ArrowUpRight from "lucide-react/icons/arrow-up-right";
 import { Button } from "../blocks/Button";
 import { StatusTag } from "../blocks/StatusTag";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import type { ViewProps } from "../views/viewProps";
 import { Fact, Facts, PanelHeading } from "./SettingsParts";

@@ -1,7 +1,8 @@
 import type { ReactNode } from "react";
 import { ChoiceStrip } from "../blocks/ChoiceStrip";
 import { Toggle } from "../blocks/Toggle";
-import type { Language, Theme } from "../client/types";
+import type { Language } from "../bridge/wire";
+import type { Theme } from "../client/types";
 import { useTexts } from "../texts/TextContext";
 import type { ViewProps } from "../views/viewProps";
 import { PanelHeading } from "./SettingsParts";

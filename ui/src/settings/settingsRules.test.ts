@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Account, GameInfo, LaunchState, Settings } from "../client/types";
+import type { Account } from "../bridge/wire";
+import type { GameInfo, LaunchState, Settings } from "../client/types";
 import { diagnostics, filesStatus, sectionHint, verifyDisabled } from "./settingsRules";
 
 const game: GameInfo = { id: "ets2", found: true, path: "C:\\ETS2", version: "1.53.2.0", supported: true, release: "0.1.1" };

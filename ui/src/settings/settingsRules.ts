@@ -1,5 +1,6 @@
 import type { Tone } from "../blocks/StatusTag";
-import type { Account, GameInfo, LaunchState, Settings } from "../client/types";
+import type { Account } from "../bridge/wire";
+import type { GameInfo, LaunchState, Settings } from "../client/types";
 
 export type SectionId = "account" | "game" | "launcher" | "support" | "about";
 

@@ -1,6 +1,6 @@
 import type { HostBridge } from "../host";
 import type { CommandName, Commands, EventName, Events } from "../bridge/commands";
-import type { Feed, FeedServer } from "../client/types";
+import type { Feed, FeedServer } from "../bridge/wire";
 
 type Handler<C extends CommandName> = (args: Commands[C]["args"]) => Commands[C]["answer"] | Promise<Commands[C]["answer"]>;
 export type Handlers = { [C in CommandName]: Handler<C> };

@@ -1,5 +1,5 @@
 import { createContext, useContext, useMemo, type ReactNode } from "react";
-import type { Language } from "../client/types";
+import type { Language } from "../bridge/wire";
 import { translator, type Translate } from "./texts";
 
 interface TextsValue {

@@ -1,4 +1,4 @@
-import type { Language } from "../client/types";
+import type { Language } from "../bridge/wire";
 import { turkish } from "./tr";
 
 const tables: Record<Language, Readonly<Record<string, string>>> = { en: {}, tr: turkish };

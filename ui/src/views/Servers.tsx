@@ -8,7 +8,7 @@ import { SectionHeader } from "../blocks/SectionHeader";
 import { StatusTag } from "../blocks/StatusTag";
 import type { Server } from "../client/types";
 import { formatCount } from "../format";
-import { links } from "../texts/links";
+import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { FillBar } from "./FillBar";
 import { detailsServer, serverOrders, serverTotals, visibleServers, type ServerOrder } from "./serverRules";

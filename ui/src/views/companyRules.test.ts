@@ -1,5 +1,5 @@
 import { expect, it } from "vitest";
-import type { Company } from "../client/types";
+import type { Company } from "../bridge/wire";
 import { companyMark } from "./companyRules";
 
 const company = (fields: Partial<Company>): Company => ({

@@ -1,4 +1,4 @@
-import type { Company } from "../client/types";
+import type { Company } from "../bridge/wire";
 
 // The company's logo, or the first three characters of its tag (else its name) in capitals.
 export function companyMark(company: Company): { logo: string } | { letters: string } {

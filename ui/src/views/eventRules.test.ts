@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { GameEvent } from "../client/types";
+import type { GameEvent } from "../bridge/wire";
 import { groupEvents, selectedEvent } from "./eventRules";
 
 function event(id: string, departsAt: string): GameEvent {

@@ -1,4 +1,4 @@
-import type { GameEvent, Language } from "../client/types";
+import type { GameEvent, Language } from "../bridge/wire";
 
 export interface EventGroup {
   heading: string;

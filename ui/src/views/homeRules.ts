@@ -1,7 +1,7 @@
 import type { GameInfo, LaunchState, Server } from "../client/types";
 import type { Tone } from "../blocks/StatusTag";
 import { formatCount } from "../format";
-import type { Language } from "../client/types";
+import type { Language } from "../bridge/wire";
 import type { Translate } from "../texts/texts";
 
 // What one cell of the banner's figure panel shows.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { NewsItem } from "../client/types";
+import type { NewsItem } from "../bridge/wire";
 import { translator } from "../texts/texts";
 import { kindLabel, newsColumns } from "./newsRules";
 

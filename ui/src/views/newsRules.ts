@@ -1,4 +1,4 @@
-import type { NewsItem } from "../client/types";
+import type { NewsItem } from "../bridge/wire";
 import type { Translate } from "../texts/texts";
 
 export function kindLabel(t: Translate, post: Pick<NewsItem, "kind" | "version">): string {

@@ -1,12 +1,13 @@
 import type { ComponentType } from "react";
-import type { ViewId } from "../frame/views";
 import { Settings } from "../settings/Settings";
-import { Events } from "./Events";
-import { Home } from "./Home";
-import { News } from "./News";
-import { Servers } from "./Servers";
-import type { ViewProps } from "./viewProps";
-import { Vtc } from "./Vtc";
+import { Events } from "../views/Events";
+import { Home } from "../views/Home";
+import { News } from "../views/News";
+import { Servers } from "../views/Servers";
+import type { ViewId } from "../views/viewList";
+import type { ViewProps } from "../views/viewProps";
+import { Vtc } from "../views/Vtc";
+import "./ViewArea.css";
 
 const components: Record<ViewId, ComponentType<ViewProps>> = {
   home: Home,
