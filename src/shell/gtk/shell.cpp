@@ -10,12 +10,14 @@
 #include "app/commands.h"
 #include "build_config.h"
 #include "core/runtime.h"
-#include "shell/gtk/app_handle.h"
-#include "shell/gtk/bridge.h"
+#include "shell/app_handle.h"
+#include "shell/bridge.h"
+#include "shell/gtk/host.h"
 #include "shell/gtk/profile.h"
 #include "shell/gtk/rendering.h"
 #include "shell/gtk/scheme.h"
 #include "shell/gtk/window.h"
+#include "shell/navigation.h"
 #include "shell/site_policy.h"
 
 namespace fh::shell {
@@ -57,7 +59,7 @@ void trust_stand_in_site(WebKitWebContext* context, const Config& config) {
     g_object_unref(certificate);
 }
 
-// Only the launcher's own page may be shown; links elsewhere go through openUrl.
+// Only the launcher's own pages may be shown, and no new window.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                        WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -68,9 +70,8 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const char* scheme = g_uri_peek_scheme(uri);
-    bool own = scheme != nullptr && g_strcmp0(scheme, gtk::app_scheme) == 0;
-    if (!own && g_strcmp0(uri, "about:blank") != 0) {
+    // A WebDriver session starts on the empty page.
+    if (uri == nullptr || (!may_show(uri, gtk::app_origin) && g_strcmp0(uri, "about:blank") != 0)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
@@ -137,10 +138,11 @@ std::string run(const Config& config, const Options& options) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
 
     static gtk::MainWindow window(config, context, content, options.automation);
-    static gtk::GtkApp app(window, config);
+    static gtk::Host host(window);
+    static ShellApp app(host, config);
     static Runtime runtime;
-    static gtk::Bridge bridge(window, Context{app, config, runtime});
-    bridge.attach(content);
+    static Bridge bridge(host, Context{app, config, runtime});
+    host.attach(content, bridge);
     if (options.automation) allow_automation(context, config, window);
 
     static Startup startup;

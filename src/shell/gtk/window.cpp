@@ -1,6 +1,7 @@
 #include "shell/gtk/window.h"
 
 #include "shell/assets.h"
+#include "shell/gtk/folder_picker.h"
 
 namespace fh::shell::gtk {
 
@@ -134,6 +135,11 @@ void MainWindow::toggle_maximized() {
     } else {
         gtk_window_maximize(window_);
     }
+}
+
+void MainWindow::pick_folder(const std::string& title,
+                             std::function<void(std::optional<std::string>)> done) {
+    pick_folder_async(window_, title, std::move(done));
 }
 
 void MainWindow::unminimize() {

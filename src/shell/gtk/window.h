@@ -4,15 +4,17 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/config.h"
+#include "shell/engine.h"
 
 namespace fh::shell::gtk {
 
 // The launcher's one window and the web view inside it. Window-thread only; after the window
 // is destroyed every operation does nothing.
-class MainWindow {
+class MainWindow final : public EngineWindow {
   public:
     MainWindow(const Config& config, WebKitWebContext* context, WebKitUserContentManager* content,
                bool automation);
@@ -28,18 +30,18 @@ class MainWindow {
     void show();
     void evaluate(const std::string& script);
 
-    void minimize();
-    void close();
+    void minimize() override;
+    void close() override;
     // A native move from the primary-button press the page is handling now.
-    void start_move();
-    void toggle_maximized();
-    void unminimize();
-    void present();
-    void focus();
-    void keep_above(bool on);
-    void request_attention();
-
-    GtkWindow* gtk_window() const { return window_; }
+    void start_move() override;
+    void toggle_maximized() override;
+    void pick_folder(const std::string& title,
+                     std::function<void(std::optional<std::string>)> done) override;
+    void unminimize() override;
+    void present() override;
+    void focus() override;
+    void keep_above(bool on) override;
+    void request_attention() override;
 
   private:
     static gboolean remember_press(GtkWidget*, GdkEventButton* event, gpointer self);

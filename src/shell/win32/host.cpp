@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <shlwapi.h>
 
-#include <cwctype>
 #include <optional>
 #include <utility>
 
@@ -11,7 +10,7 @@
 #include "platform/windows/utf16.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
-#include "shell/win32/folder_picker.h"
+#include "shell/navigation.h"
 #include "shell/win32/transport_script.h"
 
 namespace fh::shell::win32 {
@@ -22,22 +21,6 @@ using namespace webview2;
 
 // The dark theme's page background, shown until the page paints.
 constexpr Color background{255, 14, 14, 15};
-
-class Operations final : public BridgeWindow {
-  public:
-    explicit Operations(MainWindow& window) : window_(window) {}
-    void minimize() override { window_.minimize(); }
-    void close() override { window_.close(); }
-    void start_move() override { window_.start_move(); }
-    void toggle_maximized() override { window_.toggle_maximized(); }
-    void pick_folder(const std::string& title,
-                     std::function<void(std::optional<std::string>)> done) override {
-        done(win32::pick_folder(window_.hwnd(), title));
-    }
-
-  private:
-    MainWindow& window_;
-};
 
 // Text the runtime hands out, freed as it asks.
 class RuntimeText {
@@ -115,35 +98,9 @@ std::string hresult_text(HRESULT result) {
                        static_cast<unsigned long>(result));
 }
 
-// The request path of a URI on the host's own origin ("/index.html"), or nothing for any
-// other origin. Query and fragment are dropped; percent escapes are decoded.
+// The request path of a URI on the host's own origin, or nothing for any other origin.
 std::optional<std::string> own_path(std::wstring_view uri) {
-    std::wstring_view origin(app_origin);
-    if (uri.size() < origin.size()) return std::nullopt;
-    for (std::size_t i = 0; i < origin.size(); ++i) {
-        if (std::towlower(uri[i]) != origin[i]) return std::nullopt;
-    }
-    std::wstring_view rest = uri.substr(origin.size());
-    if (rest.empty()) return "/";
-    if (rest.front() != L'/') return std::nullopt;
-    rest = rest.substr(0, rest.find_first_of(L"?#"));
-    std::string raw = platform::to_utf8(rest);
-    std::string path;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) >= 0 && hex(raw[i + 2]) >= 0) {
-            path += static_cast<char>(hex(raw[i + 1]) * 16 + hex(raw[i + 2]));
-            i += 2;
-        } else {
-            path += raw[i];
-        }
-    }
-    return path;
+    return shell::own_path(platform::to_utf8(uri), app_origin);
 }
 
 std::string text_field(const nlohmann::ordered_json& message, const char* key) {
@@ -153,13 +110,12 @@ std::string text_field(const nlohmann::ordered_json& message, const char* key) {
 
 }  // namespace
 
-Host::Host(MainWindow& window, const Context& context, HostOptions options)
-    : window_(window),
-      operations_(std::make_unique<Operations>(window)),
-      context_(context),
-      options_(std::move(options)) {}
+Host::Host(MainWindow& window, HostOptions options)
+    : window_(window), options_(std::move(options)) {}
 
-std::string Host::start(CreateEnvironmentEntry entry, std::function<void(std::string)> failed) {
+std::string Host::start(CreateEnvironmentEntry entry, Bridge& bridge,
+                        std::function<void(std::string)> failed) {
+    bridge_ = &bridge;
     failed_ = std::move(failed);
     entry_ = entry;
     HRESULT result = create_environment();
@@ -280,7 +236,8 @@ void Host::configure() {
                     ICoreWebView2NavigationStartingEventArgs*>(
             [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
                 RuntimeText uri;
-                if (FAILED(args->get_Uri(uri.put())) || !own_path(uri.view())) {
+                if (FAILED(args->get_Uri(uri.put())) ||
+                    !may_show(platform::to_utf8(uri.view()), app_origin)) {
                     args->put_Cancel(TRUE);
                 }
                 return S_OK;
@@ -298,7 +255,7 @@ void Host::configure() {
                 }))
             .get(),
         &token);
-    std::wstring filter = std::wstring(app_origin) + L"/*";
+    std::wstring filter = platform::to_utf16(std::string(app_origin) + "/*");
     view_->AddWebResourceRequestedFilter(filter.c_str(), resource_context_all);
     view_->add_WebResourceRequested(
         Ref<ICoreWebView2WebResourceRequestedEventHandler>(
@@ -348,7 +305,7 @@ void Host::configure() {
                     fail(hresult_text(error));
                     return S_OK;
                 }
-                std::wstring page = std::wstring(app_origin) + L"/index.html";
+                std::wstring page = platform::to_utf16(std::string(app_origin) + "/index.html");
                 view_->Navigate(page.c_str());
                 return S_OK;
             }))
@@ -412,29 +369,35 @@ void Host::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
         !id->is_number_unsigned()) {
         return;
     }
-    auto answer = [this, page = *page, id = *id](Answer result) {
+    auto reply = [this, page = *page, id = *id](const Answer& answer) {
         nlohmann::ordered_json message{{"page", page}, {"id", id}};
-        if (result) {
-            message["value"] = json_text(*result);
+        if (answer) {
+            message["value"] = json_text(*answer);
         } else {
-            message["error"] = result.error();
+            message["error"] = answer.error();
         }
-        MainWindow::post([this, message = std::move(message)] { post(message); });
+        send(message);
     };
     // Run once this handler has returned: a call may run a modal loop (the folder picker, the
     // system's move loop), which the runtime does not support inside its handlers.
-    MainWindow::post(
-        [this, call = text_field(envelope, "call"), answer = std::move(answer)]() mutable {
-            handle_message(context_, *operations_, call, std::move(answer));
-        });
+    MainWindow::post([this, call = text_field(envelope, "call"), reply = std::move(reply)] {
+        bridge_->call(call, reply);
+    });
 }
 
-void Host::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
-    nlohmann::ordered_json message{{"event", std::string(name)}, {"payload", payload}};
-    MainWindow::post([this, message = std::move(message)] { post(message); });
+void Host::post(std::function<void()> task) {
+    MainWindow::post(std::move(task));
 }
 
-void Host::post(const nlohmann::ordered_json& message) {
+void Host::emit(std::string_view event, const nlohmann::ordered_json& payload) {
+    send(nlohmann::ordered_json{{"event", std::string(event)}, {"payload", payload}});
+}
+
+void Host::quit() {
+    if (window_.hwnd()) DestroyWindow(window_.hwnd());
+}
+
+void Host::send(const nlohmann::ordered_json& message) {
     if (view_) view_->PostWebMessageAsJson(platform::to_utf16(json_text(message)).c_str());
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "app/commands.h"
-#include "shell/bridge_calls.h"
+#include "shell/bridge.h"
+#include "shell/engine.h"
 #include "shell/win32/com_object.h"
 #include "shell/win32/runtime.h"
 #include "shell/win32/webview2_com.h"
@@ -17,7 +17,7 @@ namespace fh::shell::win32 {
 
 // The host's own origin, where the page is served from the asset table. A ".localhost" name
 // never leaves the machine, and https makes the page a secure context.
-inline constexpr const wchar_t* app_origin = L"https://fernhaulers.localhost";
+inline constexpr const char* app_origin = "https://fernhaulers.localhost";
 // Where development builds with --automation let a test drive the web view.
 inline constexpr int automation_port = 9222;
 
@@ -28,22 +28,25 @@ struct HostOptions {
     std::string content_policy;
 };
 
-// The WebView2 web view inside the main window: it serves the page from the asset table,
-// refuses every other navigation and every new window, and carries the bridge over web
-// messages. Window thread only, except where a member says otherwise.
-class Host {
+// The WebView2 engine: the web view inside the main window, which serves the page from the
+// asset table, refuses every other navigation and every new window, and carries the bridge
+// over web messages; and the window thread's message loop. Window thread only, except post().
+class Host final : public Engine {
   public:
-    Host(MainWindow& window, const Context& context, HostOptions options);
+    Host(MainWindow& window, HostOptions options);
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Starts creating the web view; `failed` is called, once, if that fails later.
-    // Fails at once with the reason when the runtime refuses to start.
-    std::string start(webview2::CreateEnvironmentEntry entry,
+    // Starts creating the web view, whose page's calls go to `bridge`; `failed` is called,
+    // once, if that fails later. Fails at once with the reason when the runtime refuses to
+    // start.
+    std::string start(webview2::CreateEnvironmentEntry entry, Bridge& bridge,
                       std::function<void(std::string)> failed);
 
-    // Sends an event to the page; from any thread, delivered in the order sent.
-    void send_event(std::string_view name, const nlohmann::ordered_json& payload);
+    EngineWindow& window() override { return window_; }
+    void post(std::function<void()> task) override;
+    void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
+    void quit() override;
 
   private:
     HRESULT create_environment();
@@ -52,15 +55,14 @@ class Host {
     void configure();
     void serve(webview2::ICoreWebView2WebResourceRequestedEventArgs* args);
     void received(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
-    // Posts a JSON message to the page, if there still is one.
-    void post(const nlohmann::ordered_json& message);
+    // Sends a JSON message to the page, if there still is one.
+    void send(const nlohmann::ordered_json& message);
     void fail(std::string reason);
     // Recovers from a browser or renderer process that ended, a bounded number of times.
     void process_failed(int kind);
 
     MainWindow& window_;
-    std::unique_ptr<BridgeWindow> operations_;
-    Context context_;
+    Bridge* bridge_ = nullptr;
     HostOptions options_;
     std::function<void(std::string)> failed_;
     webview2::CreateEnvironmentEntry entry_ = nullptr;

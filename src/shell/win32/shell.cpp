@@ -10,10 +10,12 @@
 #include "core/runtime.h"
 #include "platform/platform.h"
 #include "platform/windows/utf16.h"
+#include "shell/app_handle.h"
+#include "shell/bridge.h"
 #include "shell/site_policy.h"
-#include "shell/win32/app_handle.h"
 #include "shell/win32/host.h"
 #include "shell/win32/runtime.h"
+#include "shell/win32/start_note.h"
 #include "shell/win32/window.h"
 
 namespace fh::shell {
@@ -39,25 +41,7 @@ bool error_output_read() {
 }  // namespace
 
 std::string run(const Config& config, const Options& options) {
-    // Development builds only: the self-update's test notes every start of the launcher. It
-    // has no web view runtime to give the launcher the hand-over starts, so a start that finds
-    // an earlier note ends right after its own.
-    if (config.development) {
-        if (auto note = platform::env("FERNHAULERS_START_NOTE"); note && !note->empty()) {
-            std::wstring path = platform::to_utf16(*note);
-            bool restart = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-            auto self = platform::executable_path();
-            if (FILE* file = _wfopen(path.c_str(), L"ab")) {
-                std::fprintf(file, "started %s\n",
-                             self ? platform::to_utf8(self->native()).c_str() : "?");
-                std::fclose(file);
-            }
-            if (restart) {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            }
-        }
-    }
+    if constexpr (build::development) win32::follow_start_note();
     auto runtime = win32::find_runtime(win32::system_runtime_facts(), config.development);
     if (!runtime) return runtime.error();
     auto entry = win32::load_runtime(*runtime);
@@ -71,16 +55,15 @@ std::string run(const Config& config, const Options& options) {
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"APPICON");
     std::string failure = window.create(platform::to_utf16(config.product_name), icon);
     if (!failure.empty()) return "the window could not be made: " + failure;
-    static win32::Win32App app(window, config);
-    static Runtime pool;
     static win32::Host host(
-        window, Context{app, config, pool},
-        win32::HostOptions{config.development, options.automation, user_data_folder(),
-                           host_content_policy(config.site_url)});
-    app.attach(host);
+        window, win32::HostOptions{config.development, options.automation, user_data_folder(),
+                                   host_content_policy(config.site_url)});
+    static ShellApp app(host, config);
+    static Runtime pool;
+    static Bridge bridge(host, Context{app, config, pool});
     window.on_destroyed([] { PostQuitMessage(0); });
     static std::string late_failure;
-    failure = host.start(*entry, [](std::string reason) {
+    failure = host.start(*entry, bridge, [](std::string reason) {
         late_failure = std::move(reason);
         if (window.hwnd()) DestroyWindow(window.hwnd());
     });

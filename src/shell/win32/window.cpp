@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/windows/error_text.h"
+#include "shell/win32/folder_picker.h"
 #include "shell/win32/maximized.h"
 
 namespace fh::shell::win32 {
@@ -142,6 +143,11 @@ void MainWindow::start_move() {
 
 void MainWindow::toggle_maximized() {
     if (hwnd_) ShowWindow(hwnd_, IsZoomed(hwnd_) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+void MainWindow::pick_folder(const std::string& title,
+                             std::function<void(std::optional<std::string>)> done) {
+    done(win32::pick_folder(hwnd_, title));
 }
 
 void MainWindow::unminimize() {

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "shell/engine.h"
 
 namespace fh::shell::win32 {
 
@@ -15,7 +18,7 @@ inline constexpr int minimum_height = 640;
 
 // The launcher's one window: frameless, with the system's shadow, resizable from its edges,
 // dark until the page paints. Window-thread only, except post().
-class MainWindow {
+class MainWindow final : public EngineWindow {
   public:
     MainWindow() = default;
     MainWindow(const MainWindow&) = delete;
@@ -37,16 +40,21 @@ class MainWindow {
     // Called when the window moves on the screen or its monitor's scale changes.
     void on_moved(std::function<void()> handler) { moved_ = std::move(handler); }
 
-    void minimize();
-    void close();
+    void minimize() override;
+    void close() override;
     // A native move from the primary-button press the page is handling now.
-    void start_move();
+    void start_move() override;
     // Maximised to the work area of its monitor, never over the task bar.
-    void toggle_maximized();
-    void unminimize();
-    void present();
-    void keep_above(bool on);
-    void request_attention();
+    void toggle_maximized() override;
+    // The system's folder dialog, over this window; `done` is called before it returns.
+    void pick_folder(const std::string& title,
+                     std::function<void(std::optional<std::string>)> done) override;
+    void unminimize() override;
+    void present() override;
+    // Activating the window hands the focus on to the web view.
+    void focus() override { present(); }
+    void keep_above(bool on) override;
+    void request_attention() override;
 
     // Runs the task on the window thread after every task posted before it; from any thread.
     // Tasks posted after the window has gone are dropped.

@@ -4,19 +4,15 @@
 
 #include "core/app_handle.h"
 #include "core/config.h"
-#include "shell/win32/host.h"
-#include "shell/win32/window.h"
+#include "shell/engine.h"
 
-namespace fh::shell::win32 {
+namespace fh::shell {
 
-// The application handle of the Win32 shell. Every member may be called from any thread;
-// work that touches the window is posted to the window thread in the order it was asked for.
-class Win32App final : public AppHandle {
+// The application handle of the shell. Every member may be called from any thread; work that
+// touches the window or the page is posted to the window thread in the order it was asked for.
+class ShellApp final : public AppHandle {
   public:
-    Win32App(MainWindow& window, const Config& config);
-
-    // The host that events go to; set once, before the event loop runs.
-    void attach(Host& host) { host_ = &host; }
+    ShellApp(Engine& engine, const Config& config);
 
     Window* find_window(std::string_view label) override;
     void send_event(std::string_view name, const nlohmann::ordered_json& payload) override;
@@ -29,7 +25,7 @@ class Win32App final : public AppHandle {
   private:
     class MainWindowHandle final : public Window {
       public:
-        explicit MainWindowHandle(MainWindow& window) : window_(window) {}
+        explicit MainWindowHandle(Engine& engine) : engine_(engine) {}
         void unminimize() override;
         void show() override;
         void set_focus() override;
@@ -37,14 +33,13 @@ class Win32App final : public AppHandle {
         void request_user_attention() override;
 
       private:
-        MainWindow& window_;
+        Engine& engine_;
     };
 
-    MainWindow& window_;
+    Engine& engine_;
     MainWindowHandle handle_;
-    Host* host_ = nullptr;
     std::string site_url_;
     int exit_code_ = 0;
 };
 
-}  // namespace fh::shell::win32
+}  // namespace fh::shell

@@ -1,11 +1,11 @@
-#include "shell/gtk/bridge.h"
+#include "shell/gtk/host.h"
 
 #include <fmt/format.h>
+#include <gtk/gtk.h>
 
 #include <utility>
 
 #include "shell/bridge_script.h"
-#include "shell/gtk/folder_picker.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/transport_script.h"
 
@@ -17,21 +17,21 @@ constexpr const char* handler_name = "fernhaulers";
 
 }  // namespace
 
-Bridge::Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
+Host::Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
     : reply_(webkit_script_message_reply_ref(reply)),
       context_(JSC_CONTEXT(g_object_ref(context))) {}
 
-Bridge::Reply::Reply(Reply&& other) noexcept
+Host::Reply::Reply(Reply&& other) noexcept
     : reply_(std::exchange(other.reply_, nullptr)),
       context_(std::exchange(other.context_, nullptr)) {}
 
-Bridge::Reply::~Reply() {
+Host::Reply::~Reply() {
     // A reply dropped unsent settles the page's call with undefined.
     if (reply_) webkit_script_message_reply_unref(reply_);
     if (context_) g_object_unref(context_);
 }
 
-void Bridge::Reply::send(const Answer& answer) {
+void Host::Reply::send(const Answer& answer) {
     if (!answer) {
         webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
         return;
@@ -42,7 +42,8 @@ void Bridge::Reply::send(const Answer& answer) {
     g_object_unref(value);
 }
 
-void Bridge::attach(WebKitUserContentManager* content) {
+void Host::attach(WebKitUserContentManager* content, Bridge& bridge) {
+    bridge_ = &bridge;
     g_signal_connect(content,
                      fmt::format("script-message-with-reply-received::{}", handler_name).c_str(),
                      G_CALLBACK(received), this);
@@ -56,39 +57,37 @@ void Bridge::attach(WebKitUserContentManager* content) {
     webkit_user_script_unref(script);
 }
 
-std::string Bridge::emit_script(std::string_view event, const nlohmann::ordered_json& payload) {
-    return fmt::format("window.__FERNHAULERS_HOST__.emit({},{});", json_text(std::string(event)),
-                       json_text(payload));
+void Host::post(std::function<void()> task) {
+    post_to_window_thread(std::move(task));
 }
 
-gboolean Bridge::received(WebKitUserContentManager*, JSCValue* value,
-                          WebKitScriptMessageReply* reply, gpointer self) {
-    auto* bridge = static_cast<Bridge*>(self);
-    CallId id = ++bridge->last_call_;
-    bridge->calls_.emplace(id, Reply(reply, jsc_value_get_context(value)));
+void Host::emit(std::string_view event, const nlohmann::ordered_json& payload) {
+    window_.evaluate(fmt::format("window.__FERNHAULERS_HOST__.emit({},{});",
+                                 json_text(std::string(event)), json_text(payload)));
+}
+
+void Host::quit() {
+    gtk_main_quit();
+}
+
+gboolean Host::received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                        gpointer self) {
+    auto* host = static_cast<Host*>(self);
+    CallId id = ++host->last_call_;
+    host->calls_.emplace(id, Reply(reply, jsc_value_get_context(value)));
     std::string message;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
         message = text;
         g_free(text);
     }
-    handle_message(bridge->context_, bridge->operations_, message,
-                   [bridge, id](Answer result) { bridge->answer(id, std::move(result)); });
-    return TRUE;
-}
-
-void Bridge::Operations::pick_folder(const std::string& title,
-                                     std::function<void(std::optional<std::string>)> done) {
-    pick_folder_async(window_.gtk_window(), title, std::move(done));
-}
-
-void Bridge::answer(CallId id, Answer result) {
-    post_to_window_thread([this, id, result = std::move(result)] {
-        auto call = calls_.find(id);
-        if (call == calls_.end()) return;
-        call->second.send(result);
-        calls_.erase(call);
+    host->bridge_->call(message, [host, id](const Answer& answer) {
+        auto call = host->calls_.find(id);
+        if (call == host->calls_.end()) return;
+        call->second.send(answer);
+        host->calls_.erase(call);
     });
+    return TRUE;
 }
 
 }  // namespace fh::shell::gtk

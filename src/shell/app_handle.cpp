@@ -1,0 +1,51 @@
+#include "shell/app_handle.h"
+
+#include "platform/platform.h"
+#include "shell/site_policy.h"
+
+namespace fh::shell {
+
+ShellApp::ShellApp(Engine& engine, const Config& config)
+    : engine_(engine), handle_(engine), site_url_(config.site_url) {}
+
+Window* ShellApp::find_window(std::string_view label) {
+    return label == main_window_label ? &handle_ : nullptr;
+}
+
+void ShellApp::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
+    engine_.post([this, name = std::string(name), payload] { engine_.emit(name, payload); });
+}
+
+Result<void> ShellApp::open_url(const std::string& url) {
+    if (!may_open_url(url, site_url_)) return fail(url_refused);
+    return platform::open_url(url);
+}
+
+void ShellApp::exit(int code) {
+    engine_.post([this, code] {
+        exit_code_ = code;
+        engine_.quit();
+    });
+}
+
+void ShellApp::MainWindowHandle::unminimize() {
+    engine_.post([this] { engine_.window().unminimize(); });
+}
+
+void ShellApp::MainWindowHandle::show() {
+    engine_.post([this] { engine_.window().present(); });
+}
+
+void ShellApp::MainWindowHandle::set_focus() {
+    engine_.post([this] { engine_.window().focus(); });
+}
+
+void ShellApp::MainWindowHandle::set_always_on_top(bool on) {
+    engine_.post([this, on] { engine_.window().keep_above(on); });
+}
+
+void ShellApp::MainWindowHandle::request_user_attention() {
+    engine_.post([this] { engine_.window().request_attention(); });
+}
+
+}  // namespace fh::shell
