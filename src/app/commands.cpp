@@ -14,7 +14,7 @@
 #include "game/ping.h"
 #include "game/play.h"
 #include "game/starter.h"
-#include "game/steam.h"
+#include "steam/install.h"
 #include "updates/client_package.h"
 #include "web/account.h"
 #include "web/feed.h"

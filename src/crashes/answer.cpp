@@ -9,8 +9,8 @@
 #include "crashes/upload.h"
 #include "game/ets2.h"
 #include "game/game_record.h"
-#include "game/steam.h"
 #include "platform/credentials.h"
+#include "steam/install.h"
 
 namespace fh::crashes {
 

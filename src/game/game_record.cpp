@@ -4,9 +4,9 @@
 
 #include "core/files.h"
 #include "game/ets2.h"
-#include "game/steam.h"
 #include "platform/file_version.h"
 #include "platform/path_text.h"
+#include "steam/install.h"
 
 namespace fh {
 

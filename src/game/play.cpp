@@ -6,15 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/data_folder.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "game/client_package.h"
 #include "game/ets2.h"
 #include "game/starter.h"
-#include "game/steam.h"
 #include "game/watch.h"
 #include "platform/credentials.h"
+#include "steam/install.h"
 #include "web/http.h"
 
 namespace fh {
@@ -103,12 +102,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
 
     std::optional<std::filesystem::path> folder;
     if (request.game_folder) folder = utf8_path(*request.game_folder);
-    platform::StarterContext context;
-    context.game_folder = resolve_game_folder(folder);
-    context.steam_folder = steam_folder();
-    if (context.steam_folder) context.steam_libraries = steam_libraries(*context.steam_folder);
-    context.data_folder = data_folder();
-    context.steam_app_id = ets2::steam_app_id;
+    auto context = platform::starter_context(resolve_game_folder(folder));
     auto launch = platform::prepare_game_starter(*starter, context);
     if (!launch) return fail(fmt::format(starter_could_not_run, launch.error()));
 

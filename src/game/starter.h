@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "platform/game_starter.h"
+#include "steam/game_starter.h"
 
 namespace fh {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/text.h"
-#include "game/steam.h"
 #include "harness.h"
+#include "steam/install.h"
 
 namespace {
 

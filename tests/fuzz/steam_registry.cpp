@@ -1,7 +1,5 @@
 // Steam for Linux's registry file (~/.steam/registry.vdf) through user_registry_value. Every
 // value found, written back in Steam's own form, must read the same.
-#include "platform/steam_registry.h"
-
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "steam/registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Valve's KeyValues text as Steam for Linux writes registry.vdf, config.vdf and
 // compatibilitytool.vdf, and how far a file with a slip in it still reads.
-#include "platform/linux/key_values.h"
+#include "steam/key_values.h"
 
 #include <gtest/gtest.h>
 

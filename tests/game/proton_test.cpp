@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "core/text.h"
-#include "game/steam.h"
-#include "platform/game_starter.h"
-#include "platform/steam_files.h"
+#include "steam/files.h"
+#include "steam/game_starter.h"
+#include "steam/install.h"
 #include "steam_fixture.h"
 #include "support/pe_fixture.h"
 

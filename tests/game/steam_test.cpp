@@ -1,5 +1,3 @@
-#include "game/steam.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -7,7 +5,8 @@
 
 #include "game/steam_fixture.h"
 #include "platform/processes.h"
-#include "platform/steam_files.h"
+#include "steam/files.h"
+#include "steam/install.h"
 #include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"

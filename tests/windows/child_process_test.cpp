@@ -7,11 +7,11 @@
 
 #include "core/files.h"
 #include "game/starter.h"
-#include "platform/game_starter.h"
 #include "platform/platform.h"
 #include "platform/windows/child_start.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
+#include "steam/game_starter.h"
 #include "windows_support.h"
 
 namespace fh {

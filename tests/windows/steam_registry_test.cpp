@@ -1,11 +1,10 @@
-#include "platform/steam_registry.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/windows/handles.h"
+#include "steam/registry.h"
 
 namespace fh {
 namespace {

@@ -1,5 +1,3 @@
-#include "game/steam.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
+#include "steam/install.h"
 #include "windows_support.h"
 
 // Steam's discovery and state through the real registry, and the command line program's game

@@ -1,4 +1,4 @@
-#include "platform/steam_files.h"
+#include "steam/files.h"
 
 #include <string_view>
 

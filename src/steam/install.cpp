@@ -1,4 +1,4 @@
-#include "game/steam.h"
+#include "steam/install.h"
 
 #include <fmt/format.h>
 
@@ -6,8 +6,8 @@
 #include "core/text.h"
 #include "game/ets2.h"
 #include "platform/processes.h"
-#include "platform/steam_files.h"
-#include "platform/steam_registry.h"
+#include "steam/files.h"
+#include "steam/registry.h"
 
 namespace fh {
 

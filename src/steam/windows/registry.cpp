@@ -1,4 +1,4 @@
-#include "platform/steam_registry.h"
+#include "steam/registry.h"
 
 #include <windows.h>
 

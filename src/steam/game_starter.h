@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/result.h"
 #include "platform/child_process.h"
+#include "steam/starter_plan.h"
 
-// How the client package's game starter is run on this system: as it is, or, for a Windows
-// program on Linux, inside the game's own Proton prefix.
+// How the client package's game starter is run on this system: what is found for it here,
+// the run resolved from that, readied and started.
 namespace fh::platform {
 
 // What the launcher knows about the game when it runs the starter.
@@ -24,18 +24,16 @@ struct StarterContext {
     std::string steam_app_id;  // the game's, naming its Proton prefix
 };
 
-// A prepared run: the program started (the starter, or the tool that runs it), the arguments
-// that program takes before the starter's own, what its environment gains, and whether the
-// starter names paths in Windows form.
-struct StarterLaunch {
-    std::filesystem::path program;
-    std::vector<std::string> arguments{};
-    std::vector<std::pair<std::string, std::string>> environment{};
-    bool windows_paths = false;
-};
+// The context of a run of the game in this folder, with as much of Steam as this system's
+// runs use: on Linux Steam's folder and libraries, where its Protons are.
+StarterContext starter_context(const std::optional<std::filesystem::path>& game_folder);
 
-// Decides how the starter runs and readies what it needs (on Linux, the prefix's link to the
-// data folder); fails with a text naming what is missing.
+// What this system has for a run of the starter in that context.
+StarterFindings find_starter_facts(const std::filesystem::path& starter,
+                                   const StarterContext& context);
+
+// Finds, resolves and readies the run (on Linux, the prefix's link to the data folder); fails
+// with a text naming what is missing.
 Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
                                            const StarterContext& context);
 

@@ -1,13 +1,13 @@
-#include "platform/linux/proton.h"
+#include "steam/proton.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/linux/key_values.h"
 #include "platform/path_text.h"
-#include "platform/steam_files.h"
+#include "steam/files.h"
+#include "steam/key_values.h"
 
 // Valve's own Protons are Steam apps, installed into a library's steamapps/common as
 // "Proton 9.0", "Proton - Experimental" and so on; others (GE-Proton and the like) sit in
@@ -17,11 +17,6 @@ namespace fh::platform {
 namespace {
 
 constexpr std::string_view script_name = "proton";
-
-struct Installed {
-    CompatTool tool;
-    std::optional<std::pair<int, int>> version;  // of a numbered Proton of Valve's
-};
 
 bool has_script(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -42,10 +37,10 @@ std::optional<int> number(std::string_view text) {
 // Steam's name for one of Valve's Protons, from its folder name: "Proton 9.0" is proton_9,
 // "Proton 5.13" proton_513, "Proton - Experimental" proton_experimental. A beta, installed as
 // "Proton 9.0 (Beta)", is the Proton of its number.
-std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
+std::optional<InstalledTool> valve_proton(const std::filesystem::path& folder) {
     auto name = folder.filename().string();
-    if (name == "Proton - Experimental") return Installed{{"proton_experimental", folder}, {}};
-    if (name == "Proton Hotfix") return Installed{{"proton_hotfix", folder}, {}};
+    if (name == "Proton - Experimental") return InstalledTool{{"proton_experimental", folder}, {}};
+    if (name == "Proton Hotfix") return InstalledTool{{"proton_hotfix", folder}, {}};
     constexpr std::string_view numbered = "Proton ";
     if (!name.starts_with(numbered)) return std::nullopt;
     std::string_view version = std::string_view(name).substr(numbered.size());
@@ -61,7 +56,7 @@ std::optional<Installed> valve_proton(const std::filesystem::path& folder) {
     auto minor = number(minor_text);
     if (!major || !minor) return std::nullopt;
     auto steam_name = fmt::format("proton_{}{}", *major, *minor == 0 ? "" : minor_text);
-    return Installed{{steam_name, folder}, std::pair{*major, *minor}};
+    return InstalledTool{{steam_name, folder}, std::pair{*major, *minor}};
 }
 
 std::vector<std::filesystem::path> subfolders(const std::filesystem::path& folder) {
@@ -96,9 +91,22 @@ Result<std::optional<std::vector<KeyValue>>> read_settings(const std::filesystem
     return tree;
 }
 
-std::vector<Installed> installed_tools(const std::optional<std::filesystem::path>& steam,
-                                       const std::vector<std::filesystem::path>& libraries) {
-    std::vector<Installed> tools;
+// The tool name config.vdf maps this key to; an empty name is no mapping.
+std::optional<std::string> mapped_tool(const std::optional<std::vector<KeyValue>>& config,
+                                       std::string_view key) {
+    if (!config) return std::nullopt;
+    auto name = find_path(*config, {"InstallConfigStore", "Software", "Valve", "Steam",
+                                    "CompatToolMapping", key, "name"});
+    if (!name || !name->text || name->text->empty()) return std::nullopt;
+    return *name->text;
+}
+
+}  // namespace
+
+std::vector<InstalledTool> installed_compat_tools(
+    const std::optional<std::filesystem::path>& steam,
+    const std::vector<std::filesystem::path>& libraries) {
+    std::vector<InstalledTool> tools;
     for (const auto& library : libraries) {
         for (const auto& folder : subfolders(library / "steamapps/common")) {
             auto proton = valve_proton(folder);
@@ -123,39 +131,28 @@ std::vector<Installed> installed_tools(const std::optional<std::filesystem::path
     return tools;
 }
 
-// The tool name config.vdf maps this key to; an empty name is no mapping.
-std::optional<std::string> mapped_tool(const std::optional<std::vector<KeyValue>>& config,
-                                       std::string_view key) {
-    if (!config) return std::nullopt;
-    auto name = find_path(*config, {"InstallConfigStore", "Software", "Valve", "Steam",
-                                    "CompatToolMapping", key, "name"});
-    if (!name || !name->text || name->text->empty()) return std::nullopt;
-    return *name->text;
+Result<std::vector<std::string>> compat_tool_mappings(const std::filesystem::path& steam,
+                                                      std::string_view app_id) {
+    auto config = read_settings(steam / "config/config.vdf");
+    if (!config) return fail(config.error());
+    std::vector<std::string> names;
+    for (auto key : {app_id, std::string_view("0")}) {
+        if (auto name = mapped_tool(*config, key)) names.push_back(std::move(*name));
+    }
+    return names;
 }
 
-}  // namespace
-
-Result<std::optional<CompatTool>> steam_compat_tool(
-    const std::optional<std::filesystem::path>& steam,
-    const std::vector<std::filesystem::path>& libraries, std::string_view app_id) {
-    auto tools = installed_tools(steam, libraries);
-    std::optional<std::vector<KeyValue>> config;
-    if (steam) {
-        auto read = read_settings(*steam / "config/config.vdf");
-        if (!read) return fail(read.error());
-        config = std::move(*read);
+Result<std::optional<CompatTool>> choose_compat_tool(const std::vector<InstalledTool>& installed,
+                                                     const std::vector<std::string>& mappings) {
+    if (!mappings.empty()) {
+        for (const auto& tool : installed)
+            if (tool.tool.name == mappings.front()) return tool.tool;
+        return fail(
+            fmt::format("Steam runs the game with {}, which is not installed.", mappings.front()));
     }
-    for (auto key : {app_id, std::string_view("0")}) {
-        auto name = mapped_tool(config, key);
-        if (!name) continue;
-        for (const auto& installed : tools)
-            if (installed.tool.name == *name) return installed.tool;
-        return fail(fmt::format("Steam runs the game with {}, which is not installed.", *name));
-    }
-    const Installed* newest = nullptr;
-    for (const auto& installed : tools) {
-        if (installed.version && (!newest || *installed.version > *newest->version))
-            newest = &installed;
+    const InstalledTool* newest = nullptr;
+    for (const auto& tool : installed) {
+        if (tool.version && (!newest || *tool.version > *newest->version)) newest = &tool;
     }
     if (!newest) return std::optional<CompatTool>();
     return newest->tool;

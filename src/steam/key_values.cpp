@@ -1,4 +1,4 @@
-#include "platform/linux/key_values.h"
+#include "steam/key_values.h"
 
 #include <tuple>
 

@@ -1,4 +1,4 @@
-#include "platform/game_starter.h"
+#include "steam/game_starter.h"
 
 #include <fmt/format.h>
 #include <pwd.h>
@@ -6,25 +6,23 @@
 
 #include <vector>
 
+#include "core/data_folder.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "game/ets2.h"
 #include "platform/linux/child_run.h"
-#include "platform/linux/proton.h"
 #include "platform/path_text.h"
 #include "platform/pe_version.h"
 #include "platform/platform.h"
+#include "steam/install.h"
+#include "steam/proton.h"
 
 // A starter that is a Windows program runs where the game runs: in the Proton prefix Steam
 // keeps for the game in its library (steamapps/compatdata/{app}), through the tool Steam runs
-// the game with, or through Wine when no Proton is installed. Inside, the client writes its
-// evidence under the prefix user's local application data folder; that folder is made a link
-// to the launcher's data folder, so the launcher's scans read what the client wrote.
+// the game with, or through Wine when no Proton is installed.
 namespace fh::platform {
 
 namespace {
-
-// Proton's prefix has one user of this name, whoever runs Steam.
-constexpr const char* proton_user = "steamuser";
 
 // Wine runs programs as a user named after the one running Wine (USER, else the account's
 // name), whichever user made the prefix: that user's folder is where the client writes.
@@ -45,17 +43,6 @@ std::optional<std::string> wine_user() {
         return std::nullopt;
     if (!usable(found->pw_name)) return std::nullopt;
     return std::string(found->pw_name);
-}
-
-// The library holding a game folder that Steam installed: {library}/steamapps/common/{dir}.
-std::optional<std::filesystem::path> steam_library_of(const std::filesystem::path& game) {
-    // A folder named with a trailing "/" or "." pieces is the same folder.
-    auto folder = game.lexically_normal();
-    if (!folder.has_filename()) folder = folder.parent_path();
-    auto common = folder.parent_path();
-    if (common.filename() != "common" || common.parent_path().filename() != "steamapps")
-        return std::nullopt;
-    return common.parent_path().parent_path();
 }
 
 std::optional<std::filesystem::path> find_on_search_path(std::string_view program) {
@@ -131,69 +118,50 @@ Result<void> link_data_folder(const std::filesystem::path& link,
 
 }  // namespace
 
-Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
-                                           const StarterContext& context) {
-    if (!is_pe_image(starter)) return StarterLaunch{starter, {}, {}, false};
+StarterContext starter_context(const std::optional<std::filesystem::path>& game_folder) {
+    StarterContext context{
+        game_folder, steam_folder(), {}, data_folder(), std::string(ets2::steam_app_id)};
+    if (context.steam_folder) context.steam_libraries = steam_libraries(*context.steam_folder);
+    return context;
+}
 
-    auto library = context.game_folder ? steam_library_of(*context.game_folder) : std::nullopt;
-    if (!library) {
-        return fail(
-            "it is a Windows program, and the game was not found in a Steam library whose "
-            "Proton prefix it could run in.");
-    }
-    auto compat_data = *library / "steamapps/compatdata" / context.steam_app_id;
-    auto prefix = compat_data / "pfx";
-    auto users = prefix / "drive_c/users";
+StarterFindings find_starter_facts(const std::filesystem::path& starter,
+                                   const StarterContext& context) {
+    StarterFindings found;
+    found.starter = starter;
+    found.windows_program = is_pe_image(starter);
+    found.game_folder = context.game_folder;
+    found.steam_folder = context.steam_folder;
+    found.data_folder = context.data_folder;
+    found.steam_app_id = context.steam_app_id;
+    auto prefix = context.game_folder ? game_prefix(*context.game_folder, context.steam_app_id)
+                                      : std::nullopt;
+    // Steam is looked at only for a Windows program that can run in the game's prefix.
+    if (!found.windows_program || !prefix) return found;
     std::error_code ec;
-    if (!std::filesystem::is_directory(users, ec)) {
-        return fail(fmt::format(
-            "the game's Proton prefix {} is missing; start the game once from Steam with Proton.",
-            path_text(prefix)));
-    }
+    found.prefix_made = std::filesystem::is_directory(prefix->users, ec);
     // The game's own library holds Protons too, even when Steam's list does not name it.
     auto libraries = context.steam_libraries;
-    libraries.push_back(*library);
-    auto tool = steam_compat_tool(context.steam_folder, libraries, context.steam_app_id);
-    if (!tool) return fail(tool.error());
+    libraries.push_back(prefix->library);
+    found.tools = installed_compat_tools(context.steam_folder, libraries);
+    if (context.steam_folder)
+        found.mappings = compat_tool_mappings(*context.steam_folder, context.steam_app_id);
+    found.wine = find_on_search_path("wine");
+    found.wine_user = wine_user();
+    return found;
+}
 
-    StarterLaunch launch;
-    launch.windows_paths = true;
-    std::string user = proton_user;
-    if (*tool) {
-        launch.program = (*tool)->folder / "proton";
-        launch.arguments = {"run", starter.string()};
-        launch.environment = {
-            {"STEAM_COMPAT_DATA_PATH", compat_data.string()},
-            {"STEAM_COMPAT_INSTALL_PATH", context.game_folder->string()},
-            {"SteamAppId", context.steam_app_id},
-            {"SteamGameId", context.steam_app_id},
-        };
-        if (context.steam_folder) {
-            launch.environment.emplace_back("STEAM_COMPAT_CLIENT_INSTALL_PATH",
-                                            context.steam_folder->string());
+Result<StarterLaunch> prepare_game_starter(const std::filesystem::path& starter,
+                                           const StarterContext& context) {
+    auto plan = resolve_starter_run(find_starter_facts(starter, context));
+    if (!plan) return fail(plan.error());
+    if (const auto& link = plan->data_link) {
+        if (auto linked = link_data_folder(link->link, link->data_folder); !linked) {
+            return fail(fmt::format("the launcher's data folder could not be linked into {}: {}",
+                                    path_text(link->link.parent_path()), linked.error()));
         }
-    } else {
-        auto wine = find_on_search_path("wine");
-        if (!wine) {
-            return fail(
-                "it is a Windows program, and neither a Proton in Steam nor wine on the search "
-                "path was found to run it.");
-        }
-        auto named = wine_user();
-        if (!named) return fail("the user wine runs it as could not be named.");
-        user = *named;
-        launch.program = *wine;
-        launch.arguments = {starter.string()};
-        launch.environment = {{"WINEPREFIX", prefix.string()}};
     }
-
-    if (!context.data_folder) return fail("there is no local app data folder to give it.");
-    auto link = users / user / "AppData/Local" / context.data_folder->filename();
-    if (auto linked = link_data_folder(link, *context.data_folder); !linked) {
-        return fail(fmt::format("the launcher's data folder could not be linked into {}: {}",
-                                path_text(link.parent_path()), linked.error()));
-    }
-    return launch;
+    return plan->launch;
 }
 
 // A Windows program in a Wine prefix sees the Unix root as drive Z:.

@@ -1,14 +1,14 @@
-#include "platform/steam_registry.h"
+#include "steam/registry.h"
 
 #include <charconv>
 #include <vector>
 
 #include "core/text.h"
-#include "platform/linux/key_values.h"
 #include "platform/linux/process_program.h"
 #include "platform/platform.h"
 #include "platform/processes.h"
-#include "platform/steam_files.h"
+#include "steam/files.h"
+#include "steam/key_values.h"
 
 // Steam for Linux keeps the keys it has under HKEY_CURRENT_USER on Windows in
 // ~/.steam/registry.vdf, as nested KeyValues text:
