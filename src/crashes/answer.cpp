@@ -1,16 +1,16 @@
 #include "crashes/answer.h"
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"
 #include "crashes/report_file.h"
 #include "crashes/scan.h"
 #include "crashes/upload.h"
+#include "data/data_folder.h"
 #include "game/ets2.h"
 #include "game/game_record.h"
 #include "game/steam.h"
 #include "platform/credentials.h"
+#include "platform/files.h"
 
 namespace fh::crashes {
 

@@ -5,7 +5,6 @@
 #include <set>
 #include <system_error>
 
-#include "core/files.h"
 #include "core/json.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
@@ -13,6 +12,7 @@
 #include "crashes/names.h"
 #include "crashes/report_file.h"
 #include "game/game_process.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 
 namespace fh::crashes {

@@ -1,7 +1,7 @@
 #include "game/game_process.h"
 
 #include "core/text.h"
-#include "game/client_package.h"
+#include "data/client_package.h"
 #include "game/ets2.h"
 #include "platform/processes.h"
 

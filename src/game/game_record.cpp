@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "core/files.h"
 #include "game/ets2.h"
 #include "game/steam.h"
 #include "platform/file_version.h"
+#include "platform/files.h"
 #include "platform/path_text.h"
 
 namespace fh {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/files.h"
 #include "core/result.h"
+#include "platform/files.h"
 
 // Files read and written piece by piece, for data too large to hold whole in memory.
 namespace fh::platform {

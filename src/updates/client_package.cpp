@@ -5,11 +5,12 @@
 #include <set>
 #include <thread>
 
-#include "core/background_hash.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
+#include "platform/background_hash.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
 #include "platform/handover.h"
 #include "updates/download.h"
 #include "updates/self_update.h"
@@ -76,12 +77,6 @@ nlohmann::ordered_json to_json(const UpdateStatus& status) {
             {"needed", status.needed},
             {"launcher", status.launcher},
             {"bytes", status.bytes}};
-}
-
-std::optional<std::filesystem::path> client_folder() {
-    auto data = data_folder();
-    if (!data) return std::nullopt;
-    return *data / "client";
 }
 
 std::filesystem::path client_path(const std::filesystem::path& folder, std::string_view path) {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/sha256.h"
+#include "platform/sha256.h"
 #include "release.h"
 #include "site.h"
 #include "update_key.h"

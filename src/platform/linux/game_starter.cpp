@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/files.h"
 #include "core/text.h"
+#include "platform/files.h"
 #include "platform/linux/child_run.h"
 #include "platform/linux/proton.h"
 #include "platform/path_text.h"

@@ -1,4 +1,4 @@
-#include "core/ui_log.h"
+#include "data/ui_log.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "build_config.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "data/data_folder.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fh {
