@@ -8,6 +8,7 @@
 
 #include "build_config.h"
 #include "core/text.h"
+#include "data/client_package.h"
 #include "data/data_folder.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -32,7 +33,7 @@ void mask(std::string& text, const std::optional<std::string>& raw, std::string_
 std::optional<std::filesystem::path> log_folder() {
     auto folder = data_folder();
     if (!folder) return std::nullopt;
-    return *folder / "logs";
+    return *folder / client_package::logs_folder;
 }
 
 }  // namespace

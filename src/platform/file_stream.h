@@ -55,7 +55,7 @@ class FileWriter {
 };
 
 // A regular file open for reading at any place in it. Opening never waits and takes only a
-// regular file, the same as `read_file` (core/files.h).
+// regular file, the same as `read_file` (platform/files.h).
 class FileReader {
   public:
     // Fails with the system error text, or with `not_regular_text`.
