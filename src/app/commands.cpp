@@ -6,10 +6,10 @@
 #include "core/arguments.h"
 #include "crashes/answer.h"
 #include "crashes/scan.h"
+#include "data/game_process.h"
 #include "data/settings.h"
 #include "data/ui_log.h"
 #include "game/compat.h"
-#include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/ping.h"
 #include "game/play.h"
@@ -111,7 +111,9 @@ const Command commands[] = {
     {"answer_crash", Runs::async, answer_crash_args,
      [](const Context& c, const Arguments& a) -> Answer {
          return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
-                                           a.optional_string("gameFolder")));
+                                           [folder = a.optional_string("gameFolder")] {
+                                               return installed_game_version(folder);
+                                           }));
      }},
     {"update_status", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer {

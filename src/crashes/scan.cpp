@@ -11,7 +11,7 @@
 #include "crashes/log_excerpt.h"
 #include "crashes/names.h"
 #include "crashes/report_file.h"
-#include "game/game_process.h"
+#include "data/game_process.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 

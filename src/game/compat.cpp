@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "data/client_package.h"
 #include "data/data_folder.h"
-#include "game/game_process.h"
+#include "data/game_process.h"
 #include "platform/files.h"
 #include "web/http.h"
 

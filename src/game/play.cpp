@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "data/client_package.h"
 #include "data/data_folder.h"
-#include "game/ets2.h"
+#include "data/ets2.h"
 #include "game/starter.h"
 #include "game/steam.h"
 #include "game/watch.h"

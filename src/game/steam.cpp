@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/text.h"
-#include "game/ets2.h"
+#include "data/ets2.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/steam_files.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "game/game_process.h"
+#include "data/game_process.h"
 #include "platform/process_exit.h"
 
 namespace fh {
