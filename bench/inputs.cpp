@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "core/files.h"
-#include "core/sha256.h"
+#include "platform/files.h"
+#include "platform/sha256.h"
 
 namespace fh::bench {
 

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "core/arguments.h"
-#include "core/settings.h"
-#include "core/ui_log.h"
 #include "crashes/answer.h"
 #include "crashes/scan.h"
+#include "data/game_process.h"
+#include "data/settings.h"
+#include "data/ui_log.h"
 #include "game/compat.h"
-#include "game/game_process.h"
 #include "game/game_record.h"
 #include "game/ping.h"
 #include "game/play.h"
@@ -91,7 +91,9 @@ const Command commands[] = {
      [](const Context& c, const Arguments& a) -> Answer {
          return done(play(c.app, c.config,
                           {a.string("host"), static_cast<std::uint16_t>(a.integer("port")),
-                           a.optional_string("gameFolder"), a.optional_string("options")}));
+                           a.optional_string("gameFolder"), a.optional_string("options")},
+                          // Asked only right after the watch saw no game.
+                          [] { return !crashes::scan_crashes(false).empty(); }));
      }},
     {"starter_found", Runs::sync, no_args,
      [](const Context&, const Arguments&) -> Answer { return find_game_starter().has_value(); }},
@@ -109,7 +111,9 @@ const Command commands[] = {
     {"answer_crash", Runs::async, answer_crash_args,
      [](const Context& c, const Arguments& a) -> Answer {
          return done(crashes::answer_crash(c.config, a.boolean("sendReports"),
-                                           a.optional_string("gameFolder")));
+                                           [folder = a.optional_string("gameFolder")] {
+                                               return installed_game_version(folder);
+                                           }));
      }},
     {"update_status", Runs::async, no_args,
      [](const Context& c, const Arguments&) -> Answer {

@@ -1,30 +1,15 @@
 #include "crashes/answer.h"
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"
 #include "crashes/report_file.h"
 #include "crashes/scan.h"
 #include "crashes/upload.h"
-#include "game/ets2.h"
-#include "game/game_record.h"
+#include "data/data_folder.h"
 #include "platform/credentials.h"
-#include "steam/install.h"
+#include "platform/files.h"
 
 namespace fh::crashes {
-
-namespace {
-
-std::optional<std::string> game_version(const std::optional<std::string>& game_folder) {
-    std::optional<std::filesystem::path> chosen;
-    if (game_folder) chosen = utf8_path(*game_folder);
-    auto folder = resolve_game_folder(chosen);
-    if (!folder) return std::nullopt;
-    return read_game_version(*folder / ets2::executable_path);
-}
-
-}  // namespace
 
 void mark_answered(const std::filesystem::path& folder, const CrashRecord& record) {
     if (record.name.starts_with(report_prefix)) {
@@ -37,7 +22,7 @@ void mark_answered(const std::filesystem::path& folder, const CrashRecord& recor
 }
 
 Result<void> answer_crash(const Config& config, bool send_reports,
-                          const std::optional<std::string>& game_folder) {
+                          const GameVersion& game_version) {
     auto folder = crashes_folder();
     if (!folder) return fail(no_data_folder);
     auto records = scan_crashes();
@@ -45,7 +30,7 @@ Result<void> answer_crash(const Config& config, bool send_reports,
     if (send_reports) {
         auto token = platform::read_token();
         if (!token) return fail("sign_in");
-        UploadContext context{installed_client_version(), game_version(game_folder)};
+        UploadContext context{installed_client_version(), game_version()};
         for (; answered < records.size() && answered < uploads_per_answer; ++answered) {
             const auto& record = records[answered];
             if (auto sent = send_crash(config, *token, crash_form(*folder, record, context)); !sent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,9 @@ void mark_answered(const std::filesystem::path& folder, const CrashRecord& recor
 // The user's answer to the pending crashes. Declining answers every record; sending uploads
 // the three newest, one request each, then answers the rest unsent. Stops at the first
 // failed upload with its text, leaving that record and the later ones pending.
-Result<void> answer_crash(const Config& config, bool send_reports,
-                          const std::optional<std::string>& game_folder);
+// `game_version` names the installed game's version for the reports; asked only when they are
+// sent.
+using GameVersion = std::function<std::optional<std::string>()>;
+Result<void> answer_crash(const Config& config, bool send_reports, const GameVersion& game_version);
 
 }  // namespace fh::crashes

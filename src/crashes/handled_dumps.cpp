@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/json.h"
+#include "data/data_folder.h"
+#include "platform/files.h"
 
 namespace fh::crashes {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/client_package.h"
+#include "data/client_package.h"
 
 // How the scan reads the names the client package gives its files in the crashes folder.
 namespace fh::crashes {

@@ -1,7 +1,7 @@
 #include "crashes/records.h"
 
-#include "core/data_folder.h"
-#include "game/client_package.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
 
 namespace fh::crashes {
 

@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "crashes/names.h"
-#include "game/client_package.h"
+#include "data/client_package.h"
 
 namespace fh::crashes {
 

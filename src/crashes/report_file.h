@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/files.h"
+#include "platform/files.h"
 
 // Reading the JSON files of the crashes folder, where every key is optional and a value of
 // another type counts as missing.

@@ -5,14 +5,14 @@
 #include <set>
 #include <system_error>
 
-#include "core/files.h"
 #include "core/json.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/log_excerpt.h"
 #include "crashes/names.h"
 #include "crashes/report_file.h"
-#include "game/game_process.h"
+#include "data/game_process.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 
 namespace fh::crashes {

@@ -4,10 +4,9 @@
 
 #include <chrono>
 
-#include "core/files.h"
 #include "core/text.h"
-#include "game/client_package.h"
-#include "updates/client_package.h"
+#include "data/client_package.h"
+#include "platform/files.h"
 
 namespace fh::crashes {
 

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/json.h"
-#include "game/client_package.h"
-#include "game/game_process.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
+#include "data/game_process.h"
+#include "platform/files.h"
 #include "web/http.h"
 
 namespace fh {

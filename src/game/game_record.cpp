@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "core/files.h"
-#include "game/ets2.h"
+#include "data/ets2.h"
 #include "platform/file_version.h"
+#include "platform/files.h"
 #include "platform/path_text.h"
 #include "steam/install.h"
 
@@ -34,6 +34,14 @@ nlohmann::ordered_json game_record(const std::optional<std::string>& chosen_fold
     record["path"] = platform::path_text(*folder);
     record["version"] = version ? nlohmann::ordered_json(*version) : nullptr;
     return record;
+}
+
+std::optional<std::string> installed_game_version(const std::optional<std::string>& chosen_folder) {
+    std::optional<std::filesystem::path> chosen;
+    if (chosen_folder) chosen = utf8_path(*chosen_folder);
+    auto folder = resolve_game_folder(chosen);
+    if (!folder) return std::nullopt;
+    return read_game_version(*folder / ets2::executable_path);
 }
 
 }  // namespace fh

@@ -6,13 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/files.h"
 #include "core/text.h"
-#include "game/client_package.h"
-#include "game/ets2.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
+#include "data/ets2.h"
 #include "game/starter.h"
 #include "game/watch.h"
 #include "platform/credentials.h"
+#include "platform/files.h"
 #include "steam/install.h"
 #include "web/http.h"
 
@@ -69,7 +70,8 @@ std::vector<std::string> starter_arguments(const PlayRequest& request, const Gam
 
 }  // namespace
 
-Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request) {
+Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request,
+                  CrashScan crashes_pending) {
     auto token = platform::read_token();
     if (!token) return fail("sign_in");
     auto starter = find_game_starter();
@@ -115,7 +117,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     auto started =
         run_game_starter(*launch, starter_arguments(request, *ticket, game), ticket->ticket);
     if (!started) return started;
-    start_game_watch(app);
+    start_game_watch(app, std::move(crashes_pending));
     return {};
 }
 

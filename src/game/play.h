@@ -7,6 +7,7 @@
 #include "core/app_handle.h"
 #include "core/config.h"
 #include "core/result.h"
+#include "game/watch.h"
 
 namespace fh {
 
@@ -18,8 +19,9 @@ struct PlayRequest {
 };
 
 // Asks the site for a one-time game ticket and hands it to the game starter; on the
-// starter's "ok" the game watch starts. Fails with "sign_in", "not_installed" or a text for
-// the player. Blocks until the starter has exited.
-Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request);
+// starter's "ok" the game watch starts, with `crashes_pending` as its crash scan. Fails with
+// "sign_in", "not_installed" or a text for the player. Blocks until the starter has exited.
+Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request,
+                  CrashScan crashes_pending);
 
 }  // namespace fh

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "core/data_folder.h"
 #include "core/text.h"
-#include "game/client_package.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
 #include "platform/platform.h"
 
 namespace fh {

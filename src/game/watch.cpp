@@ -2,8 +2,7 @@
 
 #include <thread>
 
-#include "crashes/scan.h"
-#include "game/game_process.h"
+#include "data/game_process.h"
 #include "platform/process_exit.h"
 
 namespace fh {
@@ -44,14 +43,9 @@ void watch_game(AppHandle& app, const WatchSenses& senses, const WatchTimings& t
     }
 }
 
-void start_game_watch(AppHandle& app) {
-    app.start_watch([&app] {
-        watch_game(app, {
-                            find_game_process,
-                            platform::wait_for_exit,
-                            // Asked only right after find_game saw no game.
-                            [] { return !crashes::scan_crashes(false).empty(); },
-                        });
+void start_game_watch(AppHandle& app, CrashScan crashes_pending) {
+    app.start_watch([&app, crashes_pending = std::move(crashes_pending)] {
+        watch_game(app, {find_game_process, platform::wait_for_exit, crashes_pending});
     });
 }
 

@@ -9,11 +9,15 @@
 
 namespace fh {
 
+// Runs the crash scan and tells whether it left records pending. The crash subsystem's, handed
+// in by the command table so the game's code needs none of it.
+using CrashScan = std::function<bool()>;
+
 // After a start through the game starter: waits for the game to appear, then for it to end,
 // then scans for crash evidence; pending records bring the main window back and send
 // "crash-found" once. Runs on a thread of its own, handed to the application, and returns
 // at once.
-void start_game_watch(AppHandle& app);
+void start_game_watch(AppHandle& app, CrashScan crashes_pending);
 
 // The watch's rhythm; tests shorten it.
 struct WatchTimings {

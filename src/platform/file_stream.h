@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/files.h"
 #include "core/result.h"
+#include "platform/files.h"
 
 // Files read and written piece by piece, for data too large to hold whole in memory.
 namespace fh::platform {
@@ -55,7 +55,7 @@ class FileWriter {
 };
 
 // A regular file open for reading at any place in it. Opening never waits and takes only a
-// regular file, the same as `read_file` (core/files.h).
+// regular file, the same as `read_file` (platform/files.h).
 class FileReader {
   public:
     // Fails with the system error text, or with `not_regular_text`.

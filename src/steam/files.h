@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/files.h"
+#include "platform/files.h"
 
 // Steam's own text files, read whole as bytes: registry.vdf, config.vdf, the library lists, app
 // manifests and compatibilitytool.vdf.

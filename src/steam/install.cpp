@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "core/files.h"
 #include "core/text.h"
-#include "game/ets2.h"
+#include "data/ets2.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 #include "steam/files.h"
 #include "steam/registry.h"

@@ -5,11 +5,12 @@
 #include <set>
 #include <thread>
 
-#include "core/background_hash.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
+#include "platform/background_hash.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
 #include "platform/handover.h"
 #include "updates/download.h"
 #include "updates/self_update.h"
@@ -55,14 +56,16 @@ std::set<std::string> named_paths(const Manifest& manifest) {
 // moved the folder (or the client folder) elsewhere through a link keeps their own files
 // there: nothing is deleted through a link.
 void clean_packages(const std::filesystem::path& folder, const std::set<std::string>& named) {
-    if (is_link(folder) || is_link(folder / "packages")) return;
+    if (is_link(folder) || is_link(folder / client_package::packages_folder)) return;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder / "packages", error);
+    std::filesystem::directory_iterator entries(folder / client_package::packages_folder, error);
     if (error) return;
     for (const auto& entry : entries) {
         std::error_code ignored;
         if (entry.is_directory(ignored)) continue;
-        if (named.contains("packages/" + ascii_lower(entry.path().filename().string()))) continue;
+        auto name = std::string(client_package::packages_folder) + "/" +
+                    ascii_lower(entry.path().filename().string());
+        if (named.contains(name)) continue;
         // Another update run is downloading into it.
         if (platform::FileWriter::held(entry.path())) continue;
         std::filesystem::remove(entry.path(), ignored);
@@ -76,12 +79,6 @@ nlohmann::ordered_json to_json(const UpdateStatus& status) {
             {"needed", status.needed},
             {"launcher", status.launcher},
             {"bytes", status.bytes}};
-}
-
-std::optional<std::filesystem::path> client_folder() {
-    auto data = data_folder();
-    if (!data) return std::nullopt;
-    return *data / "client";
 }
 
 std::filesystem::path client_path(const std::filesystem::path& folder, std::string_view path) {
@@ -176,7 +173,8 @@ Result<bool> apply_update(AppHandle& app, const Config& config) {
 
     clean_packages(*folder, named);
     // The release is recorded even when it has no files, so the folder is made for it.
-    if (create_folders(*folder)) (void)write_file_atomic(*folder / "version.txt", release.version);
+    if (create_folders(*folder))
+        (void)write_file_atomic(*folder / client_package::version_file, release.version);
     send_progress(app, run.total, run.total, 0);
     return false;
 }

@@ -23,9 +23,6 @@ struct UpdateStatus {
 
 nlohmann::ordered_json to_json(const UpdateStatus& status);
 
-// The folder "client" in the data folder, or nothing when the data folder cannot be named.
-std::optional<std::filesystem::path> client_folder();
-
 // A manifest path inside `folder`, "/" and "\" both separating its pieces.
 std::filesystem::path client_path(const std::filesystem::path& folder, std::string_view path);
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <optional>
 
-#include "core/background_hash.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "platform/background_hash.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
 #include "web/http.h"
 
 namespace fh {

@@ -7,9 +7,9 @@
 #include <deque>
 #include <mutex>
 
-#include "core/files.h"
 #include "core/json.h"
 #include "core/text.h"
+#include "platform/files.h"
 #include "web/tls_options.h"
 
 namespace fh::web {

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "core/sha256.h"
 #include "core/text.h"
 #include "platform/computer_name.h"
 #include "platform/credentials.h"
+#include "platform/sha256.h"
 #include "web/account.h"
 #include "web/http.h"
 

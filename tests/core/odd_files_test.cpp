@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "data/settings.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "data/settings.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

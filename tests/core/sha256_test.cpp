@@ -1,8 +1,8 @@
-#include "core/sha256.h"
+#include "platform/sha256.h"
 
 #include <gtest/gtest.h>
 
-#include "core/background_hash.h"
+#include "platform/background_hash.h"
 
 namespace fh {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ui_log.h"
+#include "data/ui_log.h"
 
 #include <gtest/gtest.h>
 

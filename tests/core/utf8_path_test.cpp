@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "support/sandbox.h"
 
 namespace fh {

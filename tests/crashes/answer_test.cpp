@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "account.h"
-#include "core/sha256.h"
 #include "crash_fixture.h"
 #include "crashes/scan.h"
 #include "platform/credentials.h"
+#include "platform/sha256.h"
 #include "support/fake_app.h"
 #include "support/keyring.h"
 #include "support/odd_files.h"

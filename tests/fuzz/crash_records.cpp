@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "core/files.h"
 #include "core/text.h"
 #include "crashes/handled_dumps.h"
 #include "crashes/names.h"
@@ -14,6 +13,7 @@
 #include "crashes/scan.h"
 #include "crashes/upload.h"
 #include "harness.h"
+#include "platform/files.h"
 
 namespace {
 

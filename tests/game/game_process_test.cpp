@@ -1,4 +1,4 @@
-#include "game/game_process.h"
+#include "data/game_process.h"
 
 #include <gtest/gtest.h>
 

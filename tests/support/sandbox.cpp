@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/data_folder.h"
+#include "data/data_folder.h"
 #include "support/environment.h"
 
 namespace fh::test {

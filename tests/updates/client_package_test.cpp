@@ -6,8 +6,8 @@
 #include <future>
 
 #include "client_release.h"
-#include "core/sha256.h"
 #include "platform/file_stream.h"
+#include "platform/sha256.h"
 #include "support/eventually.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/sha256.h"
+#include "platform/sha256.h"
 #include "site.h"
 #include "support/test_site.h"
 #include "updates/manifest.h"

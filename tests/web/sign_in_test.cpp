@@ -6,9 +6,9 @@
 #include <future>
 
 #include "account.h"
-#include "core/sha256.h"
 #include "platform/computer_name.h"
 #include "platform/credentials.h"
+#include "platform/sha256.h"
 #include "support/fake_app.h"
 #include "support/keyring.h"
 #include "support/sandbox.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "account.h"
-#include "core/sha256.h"
+#include "platform/sha256.h"
 #include "support/sandbox.h"
 #include "support/test_site.h"
 #include "web/http.h"

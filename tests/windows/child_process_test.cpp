@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "core/files.h"
 #include "game/starter.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/windows/child_start.h"
 #include "platform/windows/handles.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files.h"
 #include "game/game_record.h"
+#include "platform/files.h"
 #include "windows_support.h"
 
 namespace fh {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/files.h"
 #include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
 #include "windows_support.h"

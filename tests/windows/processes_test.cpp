@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "game/game_process.h"
+#include "data/game_process.h"
 #include "platform/process_exit.h"
 #include "windows_support.h"
 

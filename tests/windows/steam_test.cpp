@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/utf16.h"
 #include "steam/install.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/windows/file_io.h"
 #include "platform/windows/utf16.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/sha256.h"
 #include "html.h"
+#include "platform/sha256.h"
 #include "site.h"
 
 namespace fh::site {

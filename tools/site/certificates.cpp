@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/files.h"
+#include "platform/files.h"
 
 namespace fh::site {
 

@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/sha256.h"
+#include "data/client_package.h"
+#include "platform/sha256.h"
 #include "release.h"
 #include "site.h"
 #include "update_key.h"
@@ -55,12 +56,15 @@ class Release {
     const std::vector<PackageFile>& files() {
         std::call_once(made_, [&] {
             constexpr std::size_t mib = 1024 * 1024;
-            files_.push_back(
-                package_file("Fernhaulers.exe", options_.starter.value_or(starter_script())));
+            files_.push_back(package_file(std::string(client_package::starter),
+                                          options_.starter.value_or(starter_script())));
             files_.push_back(package_file("Fernhaulers_Client.dll", generated(4 * mib, 1)));
-            files_.push_back(package_file("packages/base.dat", generated(20 * mib, 2)));
-            files_.push_back(package_file("packages/maps.dat", generated(12 * mib, 3)));
-            files_.push_back(package_file("packages/vehicles.dat", generated(6 * mib + 123, 4)));
+            auto packed = [](std::string_view name) {
+                return fmt::format("{}/{}", client_package::packages_folder, name);
+            };
+            files_.push_back(package_file(packed("base.dat"), generated(20 * mib, 2)));
+            files_.push_back(package_file(packed("maps.dat"), generated(12 * mib, 3)));
+            files_.push_back(package_file(packed("vehicles.dat"), generated(6 * mib + 123, 4)));
             installer_ =
                 package_file(installer_name(), options_.installer.value_or(installer_script()));
         });

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "account.h"
-#include "core/sha256.h"
 #include "html.h"
+#include "platform/sha256.h"
 #include "site.h"
 
 namespace fh::site {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/sha256.h"
+#include "platform/sha256.h"
 #include "site.h"
 
 namespace fh::site {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "site.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "account.h"
-#include "core/sha256.h"
+#include "platform/sha256.h"
 #include "site.h"
 
 namespace fh::site {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/files.h"
+#include "platform/files.h"
 
 namespace fh::site {
 

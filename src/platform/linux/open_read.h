@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/files.h"
 #include "core/result.h"
+#include "platform/files.h"
 
 namespace fh::platform {
 

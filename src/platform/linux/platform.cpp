@@ -11,8 +11,8 @@
 #include <cstring>
 #include <thread>
 
-#include "core/files.h"
 #include "core/text.h"
+#include "platform/files.h"
 #include "platform/linux/child_start.h"
 #include "platform/linux/reap.h"
 

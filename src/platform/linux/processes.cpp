@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "core/files.h"
 #include "core/text.h"
+#include "platform/files.h"
 #include "platform/linux/process_program.h"
 
 // Processes come from /proc. A process may end while it is being looked at, and another

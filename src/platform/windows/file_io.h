@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/files.h"
 #include "core/result.h"
+#include "platform/files.h"
 #include "platform/windows/handles.h"
 
 namespace fh::platform {

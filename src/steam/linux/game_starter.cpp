@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
-#include "game/ets2.h"
+#include "data/data_folder.h"
+#include "data/ets2.h"
+#include "platform/files.h"
 #include "platform/linux/child_run.h"
 #include "platform/path_text.h"
 #include "platform/pe_version.h"

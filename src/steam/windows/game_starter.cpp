@@ -1,7 +1,7 @@
 #include "steam/game_starter.h"
 
-#include "core/data_folder.h"
-#include "game/ets2.h"
+#include "data/data_folder.h"
+#include "data/ets2.h"
 
 // On Windows the starter is a program of this system: it runs as it is, in the launcher's own
 // environment, and is given paths as they were joined. Steam plays no part.

@@ -1,6 +1,6 @@
 // The system's side of these functions is in the platform folders; this is what is the same
 // everywhere.
-#include "core/files.h"
+#include "platform/files.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include "core/settings.h"
+#include "data/settings.h"
 
 #include <fmt/format.h>
 
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "data/data_folder.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fh {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 // Where the launcher meets the service's client package: the names of its files, the game
@@ -65,3 +67,11 @@ inline constexpr std::string_view report_game_log = "game_log";
 inline constexpr std::string_view report_dump = "dump";
 
 }  // namespace fh::client_package
+
+namespace fh {
+
+// The installed package's folder in the data folder, or nothing when the data folder cannot be
+// named.
+std::optional<std::filesystem::path> client_folder();
+
+}  // namespace fh

@@ -1,4 +1,4 @@
-#include "core/data_folder.h"
+#include "data/data_folder.h"
 
 #include "build_config.h"
 #include "platform/platform.h"

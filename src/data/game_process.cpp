@@ -1,8 +1,8 @@
-#include "game/game_process.h"
+#include "data/game_process.h"
 
 #include "core/text.h"
-#include "game/client_package.h"
-#include "game/ets2.h"
+#include "data/client_package.h"
+#include "data/ets2.h"
 #include "platform/processes.h"
 
 namespace fh {

@@ -1,4 +1,4 @@
-#include "core/background_hash.h"
+#include "platform/background_hash.h"
 
 #include <algorithm>
 

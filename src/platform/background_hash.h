@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "core/sha256.h"
+#include "platform/sha256.h"
 
 namespace fh {
 

@@ -1,4 +1,4 @@
-#include "core/ui_log.h"
+#include "data/ui_log.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,10 @@
 #include <system_error>
 
 #include "build_config.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/text.h"
+#include "data/client_package.h"
+#include "data/data_folder.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fh {
@@ -32,7 +33,7 @@ void mask(std::string& text, const std::optional<std::string>& raw, std::string_
 std::optional<std::filesystem::path> log_folder() {
     auto folder = data_folder();
     if (!folder) return std::nullopt;
-    return *folder / "logs";
+    return *folder / client_package::logs_folder;
 }
 
 }  // namespace
