@@ -26,6 +26,7 @@ case "$case" in
   *) echo "pages: unknown case $case" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/../support/wine-prefix.sh"
+. "$(dirname "$0")/uninstall-entry.sh"
 wine_prefix_begin "$template" "pages-$case"
 trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
@@ -202,12 +203,7 @@ done
   complain "the installer's exit code was $(cat "$run/installer-status" 2>/dev/null || echo none)"
 cmp -s "$launcher" "$install/fernhaulers.exe" || fail "no launcher installed in $install"
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
-grep -q -E 'EstimatedSize +REG_DWORD +0x[0-9a-f]*[1-9a-f]' <<<"$entries" ||
-  complain "the uninstall entry has no estimated size: $entries"
-grep -q -E "URLInfoAbout +REG_SZ +$site_url\$" <<<"$entries" ||
-  complain "the uninstall entry does not name the web site $site_url: $entries"
-grep -q -E "HelpLink +REG_SZ +$site_url/help\$" <<<"$entries" ||
-  complain "the uninstall entry does not name the help link: $entries"
+check_uninstall_entry "$entries" "$site_url"
 if [ "$shortcut" = yes ]; then
   [ -f "$desktop_shortcut" ] || complain "no desktop shortcut was made"
 else

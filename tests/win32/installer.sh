@@ -8,6 +8,7 @@
 set -euo pipefail
 template=$1 installer=$2 launcher=$3 version=$4 site_url=$5
 . "$(dirname "$0")/../support/wine-prefix.sh"
+. "$(dirname "$0")/uninstall-entry.sh"
 wine_prefix_begin "$template" installer
 unset DISPLAY WAYLAND_DISPLAY
 trap wine_prefix_end EXIT
@@ -46,12 +47,7 @@ cmp -s "$launcher" "$install/fernhaulers.exe" || complain "no launcher installed
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
 grep -q -E "DisplayVersion +REG_SZ +$version\$" <<<"$entries" ||
   complain "the uninstall entry does not name version $version: $entries"
-grep -q -E 'EstimatedSize +REG_DWORD +0x[0-9a-f]*[1-9a-f]' <<<"$entries" ||
-  complain "the uninstall entry has no estimated size: $entries"
-grep -q -E "URLInfoAbout +REG_SZ +$site_url\$" <<<"$entries" ||
-  complain "the uninstall entry does not name the web site $site_url: $entries"
-grep -q -E "HelpLink +REG_SZ +$site_url/help\$" <<<"$entries" ||
-  complain "the uninstall entry does not name the help page: $entries"
+check_uninstall_entry "$entries" "$site_url"
 grep -q -E 'QuietUninstallString +REG_SZ +"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\Uninstall\.exe" /S$' <<<"$entries" ||
   complain "the uninstall entry has no silent uninstall command: $entries"
 
