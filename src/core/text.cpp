@@ -155,4 +155,17 @@ bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view pre
     return true;
 }
 
+std::string failure_with_detail(std::string_view sentence, std::string_view detail) {
+    std::string text(sentence);
+    if (!detail.empty() && detail != sentence) {
+        text += '\n';
+        text += detail;
+    }
+    return text;
+}
+
+std::string_view failure_sentence(std::string_view text) {
+    return text.substr(0, text.find('\n'));
+}
+
 }  // namespace fh

@@ -33,4 +33,12 @@ std::string ascii_lower(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix);
 
+// A failure text for the player: the sentence, then on a line of its own the library's or the
+// system's own words, which the page keeps behind "Details". The sentence alone when the
+// detail adds nothing.
+std::string failure_with_detail(std::string_view sentence, std::string_view detail);
+
+// The sentence of such a text: its first line.
+std::string_view failure_sentence(std::string_view text);
+
 }  // namespace fh
