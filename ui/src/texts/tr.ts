@@ -177,6 +177,7 @@ export const turkish: Readonly<Record<string, string>> = {
   "": "",
   "No Fernhaulers release is out yet.": "Henüz bir Fernhaulers sürümü yayınlanmadı.",
   "The website could not be reached.": "Siteye ulaşılamadı.",
+  "The launcher's folder name holds a control character, so it cannot start with the session.": "Launcher’ın klasör adında bir denetim karakteri var, bu yüzden oturumla birlikte başlayamaz.",
   "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.": "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle.",
   "Not available yet": "Henüz kullanılamıyor",
   "Not released yet": "Henüz yayınlanmadı",
