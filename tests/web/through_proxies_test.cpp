@@ -1,7 +1,9 @@
 // Every command that talks to the site, through real proxies started here on loopback.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <future>
+#include <thread>
 
 #include "account.h"
 #include "core/text.h"
@@ -13,6 +15,7 @@
 #include "updates/test_release.h"
 #include "web/account.h"
 #include "web/feed.h"
+#include "web/http.h"
 #include "web/sign_in.h"
 
 namespace fh::web {
@@ -220,6 +223,70 @@ TEST_F(KeyringThroughProxies, FailuresNameWhatFailed) {
         EXPECT_FALSE(std::filesystem::exists(data / "client/packages/base.part"));
         EXPECT_FALSE(std::filesystem::exists(data / "client/packages/base.dat"));
     }
+}
+
+// Plain http on loopback: a reply of "plain" to every GET.
+class PlainSite {
+  public:
+    PlainSite() {
+        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("plain", "text/plain");
+        });
+        // The proxy would keep the connection, and stopping would wait for it to idle out.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~PlainSite() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ThroughProxies, UpperCaseHttpProxyAndNoProxyWithPorts) {
+    for (auto kind : {ProxyKind::squid}) {
+        if (auto why = test::TestProxy::unavailable(kind)) GTEST_SKIP() << *why;
+    }
+    test::Sandbox sandbox;
+    for (const char* name : proxy_variables)
+        sandbox.set_env(name, std::nullopt);
+    test::TestProxy proxy(ProxyKind::squid, ProxyAccess::basic);
+    PlainSite plain;
+    test::TestSite site;
+    auto client = Client::make(site.config());
+    ASSERT_TRUE(client);
+
+    // Plain http takes HTTP_PROXY, which libcurl alone leaves unread; the proxy's own 407 is
+    // its refusal, never the site's answer.
+    sandbox.set_env("HTTP_PROXY", "http://" + proxy.address());
+    auto refused = client->send({.url = plain.url("/refused")});
+    ASSERT_FALSE(refused) << refused->body;
+    EXPECT_EQ(refused.error().fault, Fault::no_answer);
+    EXPECT_EQ(failure_sentence(no_answer_text(refused.error())),
+              "The proxy " + proxy.address() + " asks for a user name and password (407).");
+    sandbox.set_env("HTTP_PROXY", proxy.url());
+    auto through = client->send({.url = plain.url("/through")});
+    ASSERT_TRUE(through) << through.error().text;
+    EXPECT_EQ(through->body, "plain");
+    EXPECT_NE(proxy.log().find(plain.url("/through")), std::string::npos) << proxy.log();
+
+    // NO_PROXY with the site's port sends it direct; with another port it does not.
+    const std::string site_address = "127.0.0.1:" + std::to_string(site->port());
+    sandbox.set_env("HTTPS_PROXY", proxy.url());
+    sandbox.set_env("NO_PROXY", "localhost, " + site_address);
+    ASSERT_TRUE(client->send({.url = client->site_url("/direct")}));
+    EXPECT_EQ(proxy.log().find(site_address), std::string::npos) << proxy.log();
+    sandbox.set_env("NO_PROXY", "127.0.0.1:1");
+    ASSERT_TRUE(client->send({.url = client->site_url("/proxied")}));
+    EXPECT_NE(proxy.log().find(site_address), std::string::npos) << proxy.log();
 }
 
 }  // namespace
