@@ -83,7 +83,8 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string squid_config(const std::filesystem::path& folder, std::uint16_t port, ProxyAccess access) {
+std::string squid_config(const std::filesystem::path& folder, std::uint16_t port,
+                         ProxyAccess access) {
     std::string config = "http_port 127.0.0.1:" + std::to_string(port) +
                          "\n"
                          "pid_filename none\n"
@@ -219,7 +220,8 @@ std::string TestProxy::address() const {
 }
 
 std::string TestProxy::url(const std::string& password) const {
-    if (access_ != ProxyAccess::basic && access_ != ProxyAccess::digest) return "http://" + address();
+    if (access_ != ProxyAccess::basic && access_ != ProxyAccess::digest)
+        return "http://" + address();
     return std::string("http://") + proxy_user + ":" + password + "@" + address();
 }
 
