@@ -211,6 +211,14 @@ TEST_F(KeyringThroughProxies, FailuresNameWhatFailed) {
         EXPECT_EQ(failure_sentence(test::call(app, "account", {}, config).error()), c.website);
         EXPECT_EQ(failure_sentence(test::call(app, "sign_out", {}, config).error()), c.website);
         EXPECT_EQ(platform::read_token(), "kept");
+        test::Sandbox::write(data / "compat.json", R"({"game_version":"1.53"})");
+        EXPECT_EQ(failure_sentence(test::call(app, "send_compat", {}, config).error()), c.website);
+        EXPECT_TRUE(std::filesystem::exists(data / "compat.json"));
+        test::Sandbox::write(data / "logs/crashes/report-1.json",
+                             json{{"kind", "crash"}, {"ended", 100}}.dump());
+        auto crash = test::call(app, "answer_crash", {{"sendReports", true}}, config);
+        EXPECT_EQ(failure_sentence(crash.error()), c.website);
+        EXPECT_TRUE(std::filesystem::exists(data / "logs/crashes/report-1.json"));
         auto polled = sign_in(app, config, {.attempts = 3, .wait = 10ms});
         ASSERT_TRUE(polled) << polled.error();
         EXPECT_TRUE(polled->is_null());
