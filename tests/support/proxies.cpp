@@ -154,15 +154,27 @@ TestProxy::TestProxy(ProxyKind kind, ProxyAccess access) : kind_(kind), access_(
     folder_ = pattern;
     // Squid started by root works as its own user, which writes its logs here.
     ::chmod(folder_.c_str(), 0777);
-    {
-        int probe = listen_on_free_port(port_);
-        ::close(probe);
+    // The free port is known free only until it is closed again: another test may take it
+    // before the proxy does, and then the proxy tries another.
+    std::string why;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto failed = start();
+        if (!failed) return;
+        why = *failed;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    throw std::runtime_error(std::string(program(kind)) + " did not start: " + why);
+}
+
+std::optional<std::string> TestProxy::start() {
+    int probe = listen_on_free_port(port_);
+    ::close(probe);
     auto config_file = folder_ / "proxy.conf";
-    write_file(config_file, kind == ProxyKind::squid ? squid_config(folder_, port_, access)
-                                                     : tinyproxy_config(folder_, port_, access));
-    std::vector<std::string> args = {program(kind)};
-    if (kind == ProxyKind::squid) {
+    write_file(config_file, kind_ == ProxyKind::squid ? squid_config(folder_, port_, access_)
+                                                      : tinyproxy_config(folder_, port_, access_));
+    std::vector<std::string> args = {program(kind_)};
+    if (kind_ == ProxyKind::squid) {
         args.insert(args.end(), {"-N", "-f", config_file.string()});
     } else {
         args.insert(args.end(), {"-d", "-c", config_file.string()});
@@ -186,24 +198,22 @@ TestProxy::TestProxy(ProxyKind kind, ProxyAccess access) : kind_(kind), access_(
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    int status = 0;
     bool exited = false;
     bool ready = eventually([&] {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) return exited = true;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return exited = true;
         int fd = connect_to(port_);
         if (fd < 0) return false;
         ::close(fd);
         return true;
     });
-    if (exited || !ready) {
-        std::string why = read_file(output) + read_file(folder_ / "cache.log");
-        if (!exited) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-        throw std::runtime_error(std::string(program(kind)) + " did not start: " + why);
+    if (ready && !exited) return std::nullopt;
+    std::string why = read_file(output) + read_file(folder_ / "cache.log");
+    if (!exited) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+    return why;
 }
 
 TestProxy::~TestProxy() {

@@ -40,6 +40,9 @@ class TestProxy {
     std::string log() const;
 
   private:
+    // Starts the proxy on a free port; why it did not start, or nothing.
+    std::optional<std::string> start();
+
     ProxyKind kind_;
     ProxyAccess access_;
     std::filesystem::path folder_;
