@@ -116,6 +116,27 @@ TEST(ClientPackage, FreshProfileGetsEverything) {
     EXPECT_EQ(c.status(), Answer(status_json("1.4.2", false, false, 0)));
 }
 
+// A front that compresses whatever it is not told otherwise: the manifest's signature and the
+// files' digests are over the bytes as published, so the launcher asks for those.
+TEST(ClientPackage, AFrontThatCompressesUnaskedChangesNothing) {
+    test::Sandbox sandbox;
+    site::Site::Options compressing;
+    compressing.compress_unasked = true;
+    test::TestRelease release(compressing);
+    test::FakeApp app;
+    auto base = release.serve("packages/base.dat", std::string(200000, 'b'));
+    release.publish(test::TestRelease::manifest({base}, "1.5"));
+    EXPECT_EQ(test::call(app, "update_status", {}, release.config()),
+              Answer(status_json("1.5", true, false, base.size)));
+    EXPECT_EQ(test::call(app, "apply_update", {}, release.config()), Answer(false));
+    EXPECT_EQ(test::Sandbox::read(sandbox.data() / "client/packages/base.dat"),
+              std::string(200000, 'b'));
+    for (const auto& request : release.site().requests()) {
+        ASSERT_NE(request.header("Accept-Encoding"), nullptr) << request.path;
+        EXPECT_EQ(*request.header("Accept-Encoding"), "identity") << request.path;
+    }
+}
+
 TEST(ClientPackage, EmptyReleaseStillCleansAndRecords) {
     PackageCase c;
     c.release.publish(test::TestRelease::manifest({}, "2.0"));
