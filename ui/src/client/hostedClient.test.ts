@@ -156,9 +156,10 @@ describe("the download", () => {
       .failing("apply_update", text);
     const { last } = start(fake);
     await settle();
-    expect(last()).toEqual({ phase: "error", message: text });
+    // A notice, not a failure to retry: nothing the launcher can do will change it.
+    expect(last()).toEqual({ phase: "unavailable", message: text });
     await vi.advanceTimersByTimeAsync(3 * 4_000);
-    expect(last()).toEqual({ phase: "error", message: text });
+    expect(last()).toEqual({ phase: "unavailable", message: text });
     expect(fake.called("apply_update")).toHaveLength(1);
 
     // Another failure of the download is shown once, then the background check carries on.

@@ -3,6 +3,7 @@ import type { Feed } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
 import { isBusy } from "./types";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
+import { splitFailure } from "../bridge/failure";
 import { versionMatches, versionOlder } from "./versions";
 
 export const feedCacheMs = 25_000;
@@ -260,7 +261,7 @@ export class HostedClient implements LauncherClient {
     if (quiet && this.lastUpdateQuery !== null && Date.now() - this.lastUpdateQuery < updateQueryMs) {
       this.setState(
         this.launcherOutdated
-          ? { phase: "error", message: this.launcherOutdated }
+          ? { phase: "unavailable", message: this.launcherOutdated }
           : { phase: "ready", version: release.version, conflict: this.conflict },
       );
       return;
@@ -301,8 +302,13 @@ export class HostedClient implements LauncherClient {
       void this.check(false);
     } catch (error) {
       const message = failureText(error);
-      if (message === launchTexts.updateThroughPackage) this.launcherOutdated = message;
-      this.setState({ phase: "error", message });
+      // Nothing to retry: the player updates through their package manager.
+      if (splitFailure(message).sentence === launchTexts.updateThroughPackage) {
+        this.launcherOutdated = launchTexts.updateThroughPackage;
+        this.setState({ phase: "unavailable", message: launchTexts.updateThroughPackage });
+      } else {
+        this.setState({ phase: "error", message });
+      }
     } finally {
       this.downloading = false;
       unsubscribe?.();

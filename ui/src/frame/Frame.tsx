@@ -33,7 +33,13 @@ export function Frame({ client }: { client: LauncherClient }) {
   const open = (url: string) => void client.openExternal(url);
   const playServer = page.servers?.find((server) => server.id === settings.server) ?? null;
   const signedIn = page.account !== null || !page.accountLoaded;
-  const context = { signedIn, signingIn: page.signingIn, serverDown: playServer !== null && !playServer.online };
+  const context = {
+    signedIn,
+    signingIn: page.signingIn,
+    serverDown: playServer !== null && !playServer.online,
+    // The list has come and holds nothing Play could join.
+    noServer: page.servers !== null && (playServer === null || playServer.planned),
+  };
 
   const act = (action: Exclude<ButtonAction, null>) => {
     switch (action) {
@@ -84,6 +90,7 @@ export function Frame({ client }: { client: LauncherClient }) {
             <PlayBar
               launch={page.launch}
               servers={page.servers}
+              serversFailed={page.failures.servers !== undefined}
               playServer={playServer}
               context={context}
               onChooseServer={(id) => actions.save({ ...settings, server: id })}
@@ -94,7 +101,7 @@ export function Frame({ client }: { client: LauncherClient }) {
           </main>
         </div>
         <Footer
-          connected={page.serversEverLoaded}
+          connection={page.connection}
           version={client.version}
           onWebsite={() => open(links.home)}
           onSupport={() => open(links.help)}

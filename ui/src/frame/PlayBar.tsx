@@ -31,6 +31,7 @@ const icons: Record<ButtonIcon, ReactNode> = {
 export interface PlayBarProps {
   launch: LaunchState;
   servers: Server[] | null;
+  serversFailed: boolean;
   playServer: Server | null;
   context: PlayContext;
   onChooseServer(id: string): void;
@@ -109,6 +110,7 @@ function GameSwitch({ onChooseEts2 }: { onChooseEts2(): void }) {
 export function PlayBar({
   launch,
   servers,
+  serversFailed,
   playServer,
   context,
   onChooseServer,
@@ -122,19 +124,26 @@ export function PlayBar({
   return (
     <section className="play-bar" aria-label={t("Play")}>
       <ProgressLine launch={launch} />
-      <ServerPicker servers={servers} playServer={playServer} onChoose={onChooseServer} />
+      <ServerPicker servers={servers} failed={serversFailed} playServer={playServer} onChoose={onChooseServer} />
       <StatusBlock launch={launch} context={context} onOpenLogs={onOpenLogs} />
       <GameSwitch onChooseEts2={onChooseEts2} />
-      <button
-        type="button"
-        className={`main-button look-${button.look}`}
-        aria-disabled={action === null}
-        data-phase={launch.phase}
-        onClick={action === null ? undefined : () => onAction(action)}
-      >
-        {icons[button.icon]}
-        <span>{button.translate ? t(button.label) : button.label}</span>
-      </button>
+      {button.look === "status" ? (
+        <div className="main-button look-status" role="status" data-phase={launch.phase}>
+          {icons[button.icon]}
+          <span>{button.translate ? t(button.label) : button.label}</span>
+        </div>
+      ) : (
+        <button
+          type="button"
+          className={`main-button look-${button.look}`}
+          aria-disabled={action === null}
+          data-phase={launch.phase}
+          onClick={action === null ? undefined : () => onAction(action)}
+        >
+          {icons[button.icon]}
+          <span>{button.translate ? t(button.label) : button.label}</span>
+        </button>
+      )}
     </section>
   );
 }

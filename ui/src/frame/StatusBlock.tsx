@@ -1,7 +1,9 @@
 import type { ReactNode } from "react";
+import { FailureDetails } from "../blocks/FailureDetails";
 import { StatusTag } from "../blocks/StatusTag";
 import type { LaunchState } from "../client/types";
 import { formatBytes, formatDuration, formatSpeed, percent, remainingSeconds } from "../format";
+import { splitFailure } from "../bridge/failure";
 import { useTexts } from "../texts/TextContext";
 import type { PlayContext } from "./mainButton";
 
@@ -70,6 +72,9 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       if (!context.signedIn) {
         headline = <StatusTag tone="info">{t("Sign in to play")}</StatusTag>;
         detail = t("The game needs your Fernhaulers account.");
+      } else if (context.noServer) {
+        headline = <StatusTag tone="muted">{t("No servers open")}</StatusTag>;
+        detail = t("You can play as soon as a server opens.");
       } else if (launch.conflict && !context.serverDown) {
         headline = <StatusTag tone="warning">{t("Another program changed the game")}</StatusTag>;
         detail = t("Close other multiplayer mods and game tools, also in the system tray, then press Play again.");
@@ -102,20 +107,24 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       headline = <StatusTag tone="warning">{t(launch.title)}</StatusTag>;
       detail = t(launch.message);
       break;
-    case "error":
+    case "error": {
+      // The player reads the sentence; the library's own words wait behind "Details".
+      const failure = splitFailure(launch.message);
       headline = <StatusTag tone="destructive">{t("Something went wrong")}</StatusTag>;
       detail = (
         <>
           {/* The line is cut with an ellipsis; the whole text shows on hover. */}
-          <span className="selectable" data-tip={t(launch.message)}>
-            {t(launch.message)}
+          <span className="selectable" data-tip={t(failure.sentence)}>
+            {t(failure.sentence)}
           </span>{" "}
+          <FailureDetails detail={failure.detail} above />{" "}
           <button type="button" className="text-link" onClick={onOpenLogs}>
             {t("Open logs")}
           </button>
         </>
       );
       break;
+    }
   }
 
   return (

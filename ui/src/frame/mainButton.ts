@@ -2,7 +2,9 @@ import type { LaunchState } from "../client/types";
 import { percent } from "../format";
 
 export type ButtonIcon = "spinner" | "folder" | "buoy" | "download" | "play" | "login" | "runningOurs" | "runningOther" | "warning" | "retry";
-export type ButtonLookName = "primary" | "primaryOff" | "quiet";
+// `status` is no button at all: the launcher waits for something only the player can do
+// outside it, and says so.
+export type ButtonLookName = "primary" | "primaryOff" | "quiet" | "status";
 export type ButtonAction = "chooseFolder" | "gameVersionHelp" | "update" | "play" | "signIn" | null;
 
 export interface MainButtonView {
@@ -18,6 +20,7 @@ export interface PlayContext {
   signedIn: boolean;
   signingIn: boolean;
   serverDown: boolean;
+  noServer: boolean;
 }
 
 const quiet = (label: string, icon: ButtonIcon, translate = true): MainButtonView => ({
@@ -45,7 +48,7 @@ export function mainButton(state: LaunchState, context: PlayContext): MainButton
       return quiet("Verifying", "spinner");
     case "ready":
       if (context.signedIn) {
-        return context.serverDown
+        return context.serverDown || context.noServer
           ? { label: "Play", translate: true, icon: "play", look: "primaryOff", action: null }
           : { label: "Play", translate: true, icon: "play", look: "primary", action: "play" };
       }
@@ -58,7 +61,7 @@ export function mainButton(state: LaunchState, context: PlayContext): MainButton
     case "unavailable":
       return quiet("Play", "play");
     case "blocked":
-      return quiet(state.action, "warning");
+      return { label: "Waiting for Steam", translate: true, icon: "spinner", look: "status", action: null };
     case "error":
       return { label: "Try again", translate: true, icon: "retry", look: "primary", action: "update" };
   }

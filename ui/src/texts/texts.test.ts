@@ -12,6 +12,9 @@ const englishInBoth = new Set([
   "Fernhaulers is not installed yet. It comes with the first release.",
 ]);
 
+// Failure sentences of the back end the page shows translated; no page source names them.
+const backEndSentences = new Set(["The website could not be reached."]);
+
 function sources(folder: string): string[] {
   return readdirSync(folder).flatMap((name) => {
     const path = join(folder, name);
@@ -21,8 +24,16 @@ function sources(folder: string): string[] {
 }
 
 describe("the Turkish table", () => {
-  it("has a text for every key, the footer line besides", () => {
-    expect(Object.keys(turkish)).toHaveLength(230);
+  it("has a text for every key, the footer line besides, and no key the page never shows", () => {
+    const root = join(__dirname, "..");
+    const written = sources(root)
+      .filter((file) => !file.endsWith("tr.ts"))
+      .map((file) => readFileSync(file, "utf8"))
+      .join("\n");
+    const unused = Object.keys(turkish).filter(
+      (key) => key !== "" && !backEndSentences.has(key) && !written.includes(JSON.stringify(key)),
+    );
+    expect(unused).toEqual([]);
     expect(connectedTo("tr", "fernhaulers.com")).toBe("fernhaulers.com’a bağlı");
     expect(connectedTo("en", "fernhaulers.com")).toBe("Connected to fernhaulers.com");
     const empty = Object.entries(turkish).filter(([key, text]) => key !== "" && text === "");

@@ -14,9 +14,14 @@ export interface PageState {
   account: Account | null;
   accountLoaded: boolean;
   signingIn: boolean;
-  // The servers have answered at least once (the footer's connection dot).
-  serversEverLoaded: boolean;
+  // The failure text of each list whose latest load failed.
+  failures: Partial<Record<ListName, string>>;
+  // What the latest answer from the site said (the footer's connection line).
+  connection: Connection;
 }
+
+export type ListName = "servers" | "news" | "events";
+export type Connection = "checking" | "connected" | "failed";
 
 export interface PageActions {
   setView(view: ViewId): void;
@@ -26,6 +31,8 @@ export interface PageActions {
   play(): void;
   chooseGameFolder(): void;
   setGame(game: GameInfo): void;
+  // Asks again for the lists that failed, and checks again after a failed check.
+  retry(): void;
 }
 
 // What every content view receives from the frame; the frame renders views only once the
