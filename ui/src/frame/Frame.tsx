@@ -52,7 +52,7 @@ export function Frame({ client }: { client: LauncherClient }) {
       case "play":
         return actions.play();
       case "signIn":
-        return actions.signIn();
+        return actions.signIn("playBar");
     }
   };
 
@@ -72,9 +72,11 @@ export function Frame({ client }: { client: LauncherClient }) {
             view={page.view}
             account={page.account}
             signingIn={page.signingIn}
+            waiting={page.signInPlace === "rail"}
             onView={actions.setView}
             onDiscord={() => open(links.discord)}
-            onSignIn={actions.signIn}
+            onSignIn={() => actions.signIn("rail")}
+            onCancelSignIn={actions.cancelSignIn}
           />
           <main className="main-area">
             <div className="view-slot">
@@ -97,6 +99,9 @@ export function Frame({ client }: { client: LauncherClient }) {
               onChooseEts2={() => actions.save({ ...settings, game: "ets2" })}
               onAction={act}
               onOpenLogs={() => void client.openLogs()}
+              signInWaiting={page.signInPlace === "playBar"}
+              onSignInAgain={() => actions.signIn("playBar")}
+              onCancelSignIn={actions.cancelSignIn}
             />
           </main>
         </div>
@@ -107,7 +112,14 @@ export function Frame({ client }: { client: LauncherClient }) {
           onSupport={() => open(links.help)}
         />
         <Tooltips />
-        <CrashDialog client={client} />
+        <CrashDialog
+          client={client}
+          signedIn={page.account !== null}
+          signingIn={page.signingIn}
+          waiting={page.signInPlace === "crash"}
+          onSignIn={() => actions.signIn("crash")}
+          onCancelSignIn={actions.cancelSignIn}
+        />
       </div>
     </TextsProvider>
   );

@@ -13,6 +13,7 @@ import { useTexts } from "../texts/TextContext";
 import { mainButton, type ButtonAction, type ButtonIcon, type PlayContext } from "./mainButton";
 import { ServerPicker } from "./ServerPicker";
 import { StatusBlock } from "./StatusBlock";
+import { SignInWaiting } from "../blocks/SignInWaiting";
 import "./PlayBar.css";
 
 const icons: Record<ButtonIcon, ReactNode> = {
@@ -38,6 +39,10 @@ export interface PlayBarProps {
   onChooseEts2(): void;
   onAction(action: Exclude<ButtonAction, null>): void;
   onOpenLogs(): void;
+  // The main button started the sign-in the launcher waits for.
+  signInWaiting: boolean;
+  onSignInAgain(): void;
+  onCancelSignIn(): void;
 }
 
 const busyLabels = {
@@ -117,6 +122,9 @@ export function PlayBar({
   onChooseEts2,
   onAction,
   onOpenLogs,
+  signInWaiting,
+  onSignInAgain,
+  onCancelSignIn,
 }: PlayBarProps) {
   const { t } = useTexts();
   const button = mainButton(launch, context);
@@ -127,6 +135,7 @@ export function PlayBar({
       <ServerPicker servers={servers} failed={serversFailed} playServer={playServer} onChoose={onChooseServer} />
       <StatusBlock launch={launch} context={context} onOpenLogs={onOpenLogs} />
       <GameSwitch onChooseEts2={onChooseEts2} />
+      {signInWaiting && <SignInWaiting popover="above" onAgain={onSignInAgain} onCancel={onCancelSignIn} />}
       {button.look === "status" ? (
         <div className="main-button look-status" role="status" data-phase={launch.phase}>
           {icons[button.icon]}

@@ -5,7 +5,7 @@ import { splitFailure } from "../bridge/failure";
 import type { Account, GameEvent, NewsItem } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Server, Settings } from "../client/types";
 import { viewFromFragment, type ViewId } from "../views/viewList";
-import type { Connection, ListName, PageActions, PageState } from "../views/viewProps";
+import type { Connection, ListName, PageActions, PageState, SignInPlace } from "../views/viewProps";
 
 export const refreshMs = 30_000;
 
@@ -36,6 +36,7 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
   const [account, setAccount] = useState<Account | null>(null);
   const [accountLoaded, setAccountLoaded] = useState(false);
   const [signingIn, setSigningIn] = useState(false);
+  const [signInPlace, setSignInPlace] = useState<SignInPlace | null>(null);
   const [failures, setFailures] = useState<Partial<Record<ListName, string>>>({});
   const [connection, setConnection] = useState<Connection>("checking");
   const serverChosen = useRef(false);
@@ -143,13 +144,36 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     if (chosen !== settings.server) save({ ...settings, server: chosen });
   }, [settings, servers, save]);
 
-  const signIn = useCallback(() => {
-    setSigningIn(true);
-    client
-      .signIn()
-      .then(setAccount, () => {})
-      .finally(() => setSigningIn(false));
-  }, [client]);
+  // Each press starts a sign-in that opens the connect page afresh. Cancel only stops the
+  // waiting here: an approval that still arrives signs the player in.
+  const attempt = useRef(0);
+  const signIn = useCallback(
+    (place: SignInPlace) => {
+      const mine = ++attempt.current;
+      setSigningIn(true);
+      setSignInPlace(place);
+      client
+        .signIn()
+        .then(
+          (signedIn) => {
+            if (signedIn) setAccount(signedIn);
+          },
+          () => {},
+        )
+        .finally(() => {
+          if (mine !== attempt.current) return;
+          setSigningIn(false);
+          setSignInPlace(null);
+        });
+    },
+    [client],
+  );
+
+  const cancelSignIn = useCallback(() => {
+    attempt.current += 1;
+    setSigningIn(false);
+    setSignInPlace(null);
+  }, []);
 
   const signOut = useCallback(() => {
     void client.signOut().then(() => setAccount(null));
@@ -185,6 +209,7 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     account,
     accountLoaded,
     signingIn,
+    signInPlace,
     failures,
     connection,
   };
@@ -192,5 +217,5 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     retryLists();
     if (launch.phase === "error") void client.update();
   }, [client, launch.phase, retryLists]);
-  return [state, { setView, save, signIn, signOut, play, chooseGameFolder, setGame, retry }];
+  return [state, { setView, save, signIn, cancelSignIn, signOut, play, chooseGameFolder, setGame, retry }];
 }

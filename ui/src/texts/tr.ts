@@ -237,4 +237,7 @@ export const turkish: Readonly<Record<string, string>> = {
   "Servers from the website show here.": "Web sitesinden sunucular burada görünür.",
   "You can play as soon as a server opens.": "Bir sunucu açılır açılmaz oynayabilirsin.",
   "Waiting for Steam": "Steam bekleniyor",
+  "Ask me later": "Sonra sor",
+  "Open the page again": "Sayfayı yeniden aç",
+  "Cancel": "Vazgeç",
 };

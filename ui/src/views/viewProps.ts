@@ -14,19 +14,24 @@ export interface PageState {
   account: Account | null;
   accountLoaded: boolean;
   signingIn: boolean;
+  // Where the player pressed Sign in, while the launcher waits for the browser.
+  signInPlace: SignInPlace | null;
   // The failure text of each list whose latest load failed.
   failures: Partial<Record<ListName, string>>;
   // What the latest answer from the site said (the footer's connection line).
   connection: Connection;
 }
 
+export type SignInPlace = "rail" | "playBar" | "settings" | "companies" | "crash";
 export type ListName = "servers" | "news" | "events";
 export type Connection = "checking" | "connected" | "failed";
 
 export interface PageActions {
   setView(view: ViewId): void;
   save(settings: Settings): void;
-  signIn(): void;
+  signIn(place: SignInPlace): void;
+  // Stops waiting for the browser's approval.
+  cancelSignIn(): void;
   signOut(): void;
   play(): void;
   chooseGameFolder(): void;
