@@ -37,7 +37,8 @@ describe("a failure text from the back end in the play bar", () => {
     ["en", packageUpdate, packageUpdate],
     ["tr", packageUpdate, "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle."],
     ["tr", "The website could not be reached.", "Siteye ulaşılamadı."],
-    ["tr", "The download broke off.", "The download broke off."],
+    ["tr", "The download broke off.\nTransferred a partial file", "İndirme yarıda kesildi."],
+    ["tr", "No space left on device", "No space left on device"],
   ])("in %s shows %s as %s", (language, message, shown) => {
     expect(detail(language, message)).toBe(shown);
   });

@@ -13,7 +13,9 @@ const englishInBoth = new Set([
 ]);
 
 // Failure sentences of the back end the page shows translated; no page source names them.
-const backEndSentences = new Set(["The website could not be reached."]);
+const backEndSentences = new Set(
+  Object.keys(turkish).slice(Object.keys(turkish).indexOf("The download server could not be reached.")),
+).add("The website could not be reached.");
 
 function sources(folder: string): string[] {
   return readdirSync(folder).flatMap((name) => {
@@ -65,6 +67,22 @@ describe("the Turkish table", () => {
     ["Opens in the tray, ready for updates.", "Simge durumunda açılır, güncellemelere hazır."],
   ])("gives %s as %s", (key, text) => {
     expect(translate("tr", key)).toBe(text);
+  });
+
+  it.each([
+    ["The proxy 10.0.0.8:3128 could not be reached.", "10.0.0.8:3128 proxy sunucusuna ulaşılamadı."],
+    [
+      "The proxy proxy.example:8080 did not accept the user name and password (407).",
+      "proxy.example:8080 proxy sunucusu kullanıcı adını ve şifreyi kabul etmedi (407).",
+    ],
+    ["The proxy p:1 could not reach the download server (502).", "p:1 proxy sunucusu indirme sunucusuna ulaşamadı (502)."],
+    ["The website answered 503.", "Site 503 yanıtını verdi."],
+    // A text that only resembles one stays as it is.
+    ["The website answered.", "The website answered."],
+    ["The proxy (x) could not be reached. Again.", "The proxy (x) could not be reached. Again."],
+  ])("fills a back-end sentence that names something: %s", (text, shown) => {
+    expect(translate("tr", text)).toBe(shown);
+    expect(translate("en", text)).toBe(text);
   });
 
   it("falls back to the key and fills placeholders after the lookup", () => {
