@@ -126,8 +126,8 @@ export function PlayBar({
   onSignInAgain,
   onCancelSignIn,
 }: PlayBarProps) {
-  const { t } = useTexts();
-  const button = mainButton(launch, context);
+  const { t, language } = useTexts();
+  const button = mainButton(launch, context, language);
   const action = button.action;
   return (
     <section className="play-bar" aria-label={t("Play")}>

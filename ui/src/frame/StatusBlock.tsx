@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 import { FailureDetails } from "../blocks/FailureDetails";
 import { StatusTag } from "../blocks/StatusTag";
 import type { LaunchState } from "../client/types";
-import { formatBytes, formatDuration, formatSpeed, percent, remainingSeconds } from "../format";
+import { formatBytes, formatDuration, formatPercent, formatSpeed, percent, remainingSeconds } from "../format";
 import { splitFailure } from "../bridge/failure";
 import { useTexts } from "../texts/TextContext";
 import type { PlayContext } from "./mainButton";
@@ -52,16 +52,19 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       detail = <span className="mono">{`v${launch.version} · ${formatBytes(language, launch.bytes)}`}</span>;
       break;
     case "downloading": {
-      const left = formatDuration(remainingSeconds(launch.done, launch.total, launch.bytesPerSecond));
+      const remaining = remainingSeconds(launch.done, launch.total, launch.bytesPerSecond);
       headline = (
         <>
-          {t("Downloading")} <span className="percent">{percent(launch.done, launch.total)}%</span>
+          {t("Downloading")} <span className="percent">{formatPercent(language, percent(launch.done, launch.total))}</span>
         </>
       );
-      detail = `${formatBytes(language, launch.done)} / ${formatBytes(language, launch.total)} · ${formatSpeed(
-        language,
-        launch.bytesPerSecond,
-      )} · ${left} ${t("left")}`;
+      // Until the first figures of speed arrive there is neither a speed nor an estimate.
+      detail = [
+        `${formatBytes(language, launch.done)} / ${formatBytes(language, launch.total)}`,
+        ...(remaining === null
+          ? []
+          : [formatSpeed(language, launch.bytesPerSecond), `${formatDuration(language, remaining)} ${t("left")}`]),
+      ].join(" · ");
       break;
     }
     case "verifying":

@@ -26,7 +26,15 @@ describe("the main button", () => {
     ["blocked", { phase: "blocked", title: "Steam", message: "m", action: "Start Steam" }, signedIn, "Waiting for Steam", "status", null],
     ["error", { phase: "error", message: "x" }, signedIn, "Try again", "primary", "update"],
   ])("in %s reads %s", (_name, state, context, label, look, action) => {
-    const view = mainButton(state, context);
+    const view = mainButton(state, context, "en");
     expect([view.label, view.look, view.action]).toEqual([label, look, action]);
+  });
+});
+
+describe("the download's percentage on the main button", () => {
+  it("puts the sign where the language does", () => {
+    const state: LaunchState = { phase: "downloading", version: "0.1.2", done: 27, total: 100, bytesPerSecond: 0 };
+    expect(mainButton(state, signedIn, "en").label).toBe("27%");
+    expect(mainButton(state, signedIn, "tr").label).toBe("%27");
   });
 });

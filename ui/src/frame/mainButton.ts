@@ -1,5 +1,6 @@
 import type { LaunchState } from "../client/types";
-import { percent } from "../format";
+import type { Language } from "../bridge/wire";
+import { formatPercent, percent } from "../format";
 
 export type ButtonIcon = "spinner" | "folder" | "buoy" | "download" | "play" | "login" | "runningOurs" | "runningOther" | "warning" | "retry";
 // `status` is no button at all: the launcher waits for something only the player can do
@@ -32,7 +33,7 @@ const quiet = (label: string, icon: ButtonIcon, translate = true): MainButtonVie
 });
 
 // What the one big button shows and does in each launch phase.
-export function mainButton(state: LaunchState, context: PlayContext): MainButtonView {
+export function mainButton(state: LaunchState, context: PlayContext, language: Language): MainButtonView {
   switch (state.phase) {
     case "checking":
       return quiet("Checking…", "spinner");
@@ -43,7 +44,7 @@ export function mainButton(state: LaunchState, context: PlayContext): MainButton
     case "update":
       return { label: "Update", translate: true, icon: "download", look: "primary", action: "update" };
     case "downloading":
-      return quiet(`${percent(state.done, state.total)}%`, "spinner", false);
+      return quiet(formatPercent(language, percent(state.done, state.total)), "spinner", false);
     case "verifying":
       return quiet("Verifying", "spinner");
     case "ready":
