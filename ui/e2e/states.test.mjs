@@ -155,3 +155,112 @@ describe("what the play bar offers", () => {
     await page.close();
   });
 });
+
+// A launcher whose game is only in `gameFolder` and which keeps the settings it is given.
+function gameOnlyIn(page, gameFolder) {
+  return page.evaluate((folder) => {
+    const host = window.__FERNHAULERS__;
+    const invoke = host.invoke;
+    let saved = window.__hostCalls.findLast(([name]) => name === "save_settings")?.[1].json ?? null;
+    host.invoke = (command, args) => {
+      if (command === "save_settings") saved = args.json;
+      if (command === "load_settings") return Promise.resolve(saved);
+      if (command !== "game") return invoke(command, args);
+      return Promise.resolve(
+        args.path === folder
+          ? { id: "ets2", found: true, path: folder, version: "1.53.1.0" }
+          : { id: "ets2", found: false, path: null, version: null },
+      );
+    };
+  }, gameFolder);
+}
+
+describe("the game folder", () => {
+  it("says when the chosen folder holds no game, and never shows checking when nothing runs", async () => {
+    const missing = { id: "ets2", found: false, path: null, version: null };
+    const script = hostScript({ answers: { game: missing, account }, folder: "/home/anna/Downloads" });
+    const { page } = await openPage(browser, { host: script, settings: { language: "tr", theme: "light" } });
+    await gameOnlyIn(page, "/games/ets2");
+    await page.locator(".rail-button", { hasText: "Ayarlar" }).click();
+    await page.locator(".settings-entry", { hasText: "Oyun" }).click();
+    const field = page.getByRole("textbox", { name: "ETS2 oyun klasörü" });
+    assert.equal(await field.getAttribute("placeholder"), "Bulunamadı");
+    assert.equal(await page.locator("#game-folder-hint").textContent(), "Euro Truck Simulator 2’nin kurulu olduğu klasörü seç.");
+    assert.equal(await page.locator(".settings-facts > div", { hasText: "Fernhaulers dosyaları" }).locator(".status-text").textContent(), "Kontrol edilmedi");
+    await advance(page, 12_000);
+    assert.equal(await page.getByText("Kontrol ediliyor…").count(), 0);
+
+    await page.getByRole("button", { name: "Değiştir" }).click();
+    await advance(page, 500);
+    const refused = "Bu klasörde Euro Truck Simulator 2 yok. Oyunun kurulu olduğu klasörü seç.";
+    assert.equal(await field.inputValue(), "/home/anna/Downloads");
+    assert.equal(await page.locator("#game-folder-hint").textContent(), refused);
+    assert.equal(await page.locator(".status-detail").textContent(), refused);
+    await shot(page, "states-folder-without-game-tr");
+
+    await page.evaluate(() => {
+      // The next pick is the folder that holds the game.
+      window.__FERNHAULERS__.pickFolder = async () => "/games/ets2";
+    });
+    await page.getByRole("button", { name: "Değiştir" }).click();
+    await advance(page, 500);
+    assert.equal(await field.inputValue(), "/games/ets2");
+    assert.equal(await page.locator("#game-folder-hint").textContent(), "Senin seçtiğin klasör.");
+    assert.equal(await main(page).getAttribute("data-phase"), "ready");
+    await page.close();
+  });
+});
+
+describe("download estimates", () => {
+  for (const language of ["en", "tr"]) {
+    it(`show none until the speed is known and hours as h:mm:ss, in ${language}`, async () => {
+      const tr = language === "tr";
+      const update = { needed: true, version: "0.1.2", bytes: 380_000_000, files: 4 };
+      const script = hostScript({ answers: { update_status: update, account }, held: ["apply_update"] });
+      const { page } = await openPage(browser, { host: script, settings: { language } });
+      await advance(page, 100);
+      const detail = page.locator(".status-detail");
+      assert.equal(await detail.textContent(), tr ? "0 B / 380,0 MB" : "0 B / 380.0 MB");
+      assert.equal(await page.locator(".status-headline .percent").textContent(), tr ? "%0" : "0%");
+      await page.evaluate(() => window.__emit("update-progress", { done: 20_000_000, total: 380_000_000, bytesPerSecond: 1_200 }));
+      await advance(page, 100);
+      assert.equal(await detail.textContent(), tr ? "20,0 MB / 380,0 MB · 1 kB/s · 83:20:00 kaldı" : "20.0 MB / 380.0 MB · 1 kB/s · 83:20:00 left");
+      await page.evaluate(() => window.__emit("update-progress", { done: 370_400_000, total: 380_000_000, bytesPerSecond: 400_000 }));
+      await advance(page, 100);
+      assert.match(await detail.textContent(), tr ? / · 24 sn kaldı$/ : / · 24s left$/);
+      assert.equal(await main(page).textContent(), tr ? "%97" : "97%");
+      await shot(page, `states-download-${language}`);
+      await page.close();
+    });
+  }
+});
+
+describe("Verify now", () => {
+  it("reports all files in order, then how many it repaired", async () => {
+    const { page } = await openPage(browser, { host: hostScript({ answers: { account } }), query: "#settings" });
+    await page.locator(".settings-entry", { hasText: "Game" }).click();
+    const verify = page.getByRole("button", { name: "Verify now" });
+    await verify.click();
+    await advance(page, 500);
+    assert.equal(await page.locator(".settings-verified").textContent(), "All files are in order.");
+
+    await page.evaluate(() => {
+      const host = window.__FERNHAULERS__;
+      const invoke = host.invoke;
+      let repaired = false;
+      host.invoke = (command, args) => {
+        if (command === "update_status" && !repaired) return Promise.resolve({ needed: true, version: "0.1.1", bytes: 900, files: 2 });
+        if (command === "apply_update") {
+          repaired = true;
+          return Promise.resolve(false);
+        }
+        return invoke(command, args);
+      };
+    });
+    await verify.click();
+    await advance(page, 500);
+    assert.equal(await page.locator(".settings-verified").textContent(), "Repaired 2 files.");
+    await shot(page, "states-verified");
+    await page.close();
+  });
+});

@@ -74,7 +74,7 @@ export async function openPage(handle, { settings = {}, query = "", host = null,
           },
           window: { minimize: async () => {}, close: async () => {}, startDragging: async () => {}, toggleMaximize: async () => {} },
           openUrl: async (url) => void window.__opened.push(url),
-          pickFolder: async () => null,
+          pickFolder: async () => script.folder ?? null,
         };
       }
     },
@@ -93,7 +93,8 @@ const server = (id, fields) => ({
 });
 
 // Answers of a launcher whose game is ready; `answers` replaces any of them.
-export function hostScript({ answers = {}, byHost = {}, failures = {}, held = [] } = {}) {
+// `folder` is what the folder picker answers.
+export function hostScript({ answers = {}, byHost = {}, failures = {}, held = [], folder = null } = {}) {
   return {
     answers: {
       load_settings: null,
@@ -117,6 +118,7 @@ export function hostScript({ answers = {}, byHost = {}, failures = {}, held = []
     byHost: { ping: { "192.0.2.10": 20, "192.0.2.11": 40 }, ...byHost },
     failures,
     held,
+    folder,
   };
 }
 

@@ -12,6 +12,7 @@ import { useDarkTheme } from "./useDarkTheme";
 import { usePageState } from "./usePageState";
 import { CrashDialog } from "../crash/CrashDialog";
 import { ViewArea } from "./ViewArea";
+import { folderSource } from "../settings/settingsRules";
 import "./Frame.css";
 
 export function Frame({ client }: { client: LauncherClient }) {
@@ -39,6 +40,7 @@ export function Frame({ client }: { client: LauncherClient }) {
     serverDown: playServer !== null && !playServer.online,
     // The list has come and holds nothing Play could join.
     noServer: page.servers !== null && (playServer === null || playServer.planned),
+    folderWithoutGame: folderSource(settings.gamePath, page.game) === "chosenWithoutGame",
   };
 
   const act = (action: Exclude<ButtonAction, null>) => {

@@ -18,7 +18,7 @@ function detail(language: Language, message: string): string | null | undefined 
       <TextsProvider language={language}>
         <StatusBlock
           launch={{ phase: "error", message }}
-          context={{ signedIn: true, signingIn: false, serverDown: false, noServer: false }}
+          context={{ signedIn: true, signingIn: false, serverDown: false, noServer: false, folderWithoutGame: false }}
           onOpenLogs={() => {}}
         />
       </TextsProvider>,

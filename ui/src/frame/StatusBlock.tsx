@@ -6,6 +6,7 @@ import { formatBytes, formatDuration, formatPercent, formatSpeed, percent, remai
 import { splitFailure } from "../bridge/failure";
 import { useTexts } from "../texts/TextContext";
 import type { PlayContext } from "./mainButton";
+import { folderHints } from "../settings/settingsRules";
 
 const launchSteps = {
   starting: "Starting the game",
@@ -36,7 +37,7 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       break;
     case "gameMissing":
       headline = <StatusTag tone="warning">{t("ETS2 not found")}</StatusTag>;
-      detail = t("Choose the folder Euro Truck Simulator 2 is installed in.");
+      detail = t(context.folderWithoutGame ? folderHints.chosenWithoutGame : folderHints.notFound);
       break;
     case "unsupported":
       headline = (

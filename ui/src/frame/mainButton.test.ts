@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { LaunchState } from "../client/types";
 import { mainButton, type PlayContext } from "./mainButton";
 
-const signedIn: PlayContext = { signedIn: true, signingIn: false, serverDown: false, noServer: false };
+const signedIn: PlayContext = { signedIn: true, signingIn: false, serverDown: false, noServer: false, folderWithoutGame: false };
 const ready: LaunchState = { phase: "ready", version: "0.1.1", conflict: false };
 
 describe("the main button", () => {

@@ -22,6 +22,8 @@ export interface PlayContext {
   signingIn: boolean;
   serverDown: boolean;
   noServer: boolean;
+  // The player chose a folder and it holds no game.
+  folderWithoutGame: boolean;
 }
 
 const quiet = (label: string, icon: ButtonIcon, translate = true): MainButtonView => ({

@@ -240,6 +240,12 @@ export const turkish: Readonly<Record<string, string>> = {
   "Ask me later": "Sonra sor",
   "Open the page again": "Sayfayı yeniden aç",
   "Cancel": "Vazgeç",
+  "Not checked": "Kontrol edilmedi",
+  "The folder you chose.": "Senin seçtiğin klasör.",
+  "That folder does not hold Euro Truck Simulator 2. Choose the folder it is installed in.": "Bu klasörde Euro Truck Simulator 2 yok. Oyunun kurulu olduğu klasörü seç.",
+  "All files are in order.": "Tüm dosyalar yerinde.",
+  "Repaired {count} file.": "{count} dosya onarıldı.",
+  "Repaired {count} files.": "{count} dosya onarıldı.",
   // Failure sentences of the back end; "{}" stands for what the sentence names.
   "The download server could not be reached.": "İndirme sunucusuna ulaşılamadı.",
   "The website could not be reached: its certificate was not accepted. A proxy or antivirus that inspects secure connections may be in the way.": "Siteye ulaşılamadı: sitenin sertifikası kabul edilmedi. Güvenli bağlantıları denetleyen bir proxy ya da antivirüs araya giriyor olabilir.",
