@@ -45,7 +45,14 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const signedOut = { signedIn: false, signingIn: false, waiting: false, onSignIn: () => {}, onCancelSignIn: () => {} };
+const signedOut = {
+  signedIn: false,
+  signingIn: false,
+  waiting: false,
+  onSignIn: () => {},
+  onCancelSignIn: () => {},
+  onLeave: () => {},
+};
 const dialog = (client: LauncherClient) => <CrashDialog client={client} {...signedOut} />;
 const button = (text: string) => [...container.querySelectorAll("button")].find((b) => b.textContent === text)!;
 

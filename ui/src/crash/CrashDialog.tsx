@@ -30,6 +30,8 @@ export interface CrashSignIn {
   waiting: boolean;
   onSignIn(): void;
   onCancelSignIn(): void;
+  // The dialog closed; a sign-in it started may still be waiting.
+  onLeave(): void;
 }
 
 interface AnswerError {
@@ -241,9 +243,13 @@ function CrashQuestion({
 export function CrashDialog({ client, ...account }: { client: LauncherClient } & CrashSignIn) {
   const [crash, forget, later] = usePendingCrash(client);
   if (!crash) return null;
+  const leaving = (close: () => void) => () => {
+    close();
+    account.onLeave();
+  };
   return (
     <div className="crash-overlay">
-      <CrashCard client={client} crash={crash} account={account} onClosed={forget} onLater={later} />
+      <CrashCard client={client} crash={crash} account={account} onClosed={leaving(forget)} onLater={leaving(later)} />
     </div>
   );
 }

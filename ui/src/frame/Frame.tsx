@@ -121,6 +121,9 @@ export function Frame({ client }: { client: LauncherClient }) {
           waiting={page.signInPlace === "crash"}
           onSignIn={() => actions.signIn("crash")}
           onCancelSignIn={actions.cancelSignIn}
+          onLeave={() => {
+            if (page.signInPlace === "crash") actions.waitOnRail();
+          }}
         />
       </div>
     </TextsProvider>

@@ -169,6 +169,12 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     [client],
   );
 
+  // The place that started a waiting sign-in went away (the crash dialog was put off): the
+  // wait moves to the rail, where it can still be seen and cancelled.
+  const waitOnRail = useCallback(() => {
+    setSignInPlace((place) => (place === null ? null : "rail"));
+  }, []);
+
   const cancelSignIn = useCallback(() => {
     attempt.current += 1;
     setSigningIn(false);
@@ -217,5 +223,5 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     retryLists();
     if (launch.phase === "error") void client.update();
   }, [client, launch.phase, retryLists]);
-  return [state, { setView, save, signIn, cancelSignIn, signOut, play, chooseGameFolder, setGame, retry }];
+  return [state, { setView, save, signIn, cancelSignIn, waitOnRail, signOut, play, chooseGameFolder, setGame, retry }];
 }

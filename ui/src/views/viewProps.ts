@@ -32,6 +32,8 @@ export interface PageActions {
   signIn(place: SignInPlace): void;
   // Stops waiting for the browser's approval.
   cancelSignIn(): void;
+  // Shows a waiting sign-in on the rail once the place that started it is gone.
+  waitOnRail(): void;
   signOut(): void;
   play(): void;
   chooseGameFolder(): void;
