@@ -11,6 +11,7 @@
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/navigation.h"
+#include "shell/win32/keys.h"
 #include "shell/win32/transport_script.h"
 
 namespace fh::shell::win32 {
@@ -217,6 +218,7 @@ void Host::configure() {
         if (controller_) controller_->NotifyParentWindowPositionChanged();
     });
 
+    EventToken token{};
     Ref<ICoreWebView2Settings> settings;
     if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
         settings->put_IsWebMessageEnabled(TRUE);
@@ -227,9 +229,27 @@ void Host::configure() {
         settings->put_AreDefaultContextMenusEnabled(development);
         settings->put_IsStatusBarEnabled(development);
         settings->put_AreDevToolsEnabled(development);
+        // A launcher is no browser: no reload, print or find keys, no pinch zoom.
+        if (auto keys = settings.as<ICoreWebView2Settings3>()) {
+            keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+        }
+        if (auto pinch = settings.as<ICoreWebView2Settings5>())
+            pinch->put_IsPinchZoomEnabled(FALSE);
     }
+    // The same keys on runtimes without that setting, and the keys the setting leaves on;
+    // Alt+Space opens the system menu, which the page's focus would otherwise keep away.
+    controller_->add_AcceleratorKeyPressed(
+        Ref<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            new Handler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                        ICoreWebView2AcceleratorKeyPressedEventArgs*>(
+                [this](ICoreWebView2Controller*,
+                       ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                    key_pressed(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
 
-    EventToken token{};
     // Only the host's own pages, in the window and in any frame.
     Ref<ICoreWebView2NavigationStartingEventHandler> navigation(
         new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
@@ -310,6 +330,33 @@ void Host::configure() {
                 return S_OK;
             }))
             .get());
+}
+
+void Host::key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+    KeyPress press{};
+    UINT key = 0;
+    PhysicalKeyStatus status{};
+    if (FAILED(args->get_KeyEventKind(&press.kind)) || FAILED(args->get_VirtualKey(&key)) ||
+        FAILED(args->get_PhysicalKeyStatus(&status))) {
+        return;
+    }
+    press.key = key;
+    // The runtime keeps the window thread's key state in step with the key it reports.
+    press.control = GetKeyState(VK_CONTROL) < 0;
+    press.shift = GetKeyState(VK_SHIFT) < 0;
+    press.alt = status.is_menu_key_down != FALSE;
+    switch (key_action(press)) {
+        case KeyAction::pass:
+            return;
+        case KeyAction::swallow:
+            args->put_Handled(TRUE);
+            return;
+        case KeyAction::system_menu:
+            args->put_Handled(TRUE);
+            // The menu runs a modal loop: after the handler has returned.
+            MainWindow::post([this] { window_.open_system_menu(); });
+            return;
+    }
 }
 
 void Host::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {

@@ -55,6 +55,7 @@ class Host final : public Engine {
     void configure();
     void serve(webview2::ICoreWebView2WebResourceRequestedEventArgs* args);
     void received(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
+    void key_pressed(webview2::ICoreWebView2AcceleratorKeyPressedEventArgs* args);
     // Sends a JSON message to the page, if there still is one.
     void send(const nlohmann::ordered_json& message);
     void fail(std::string reason);

@@ -33,11 +33,27 @@ inline constexpr int move_focus_programmatic = 0;
 // COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED and _RENDER_PROCESS_EXITED.
 inline constexpr int process_failed_browser_exited = 0;
 inline constexpr int process_failed_render_exited = 1;
+// COREWEBVIEW2_KEY_EVENT_KIND: KEY_DOWN, KEY_UP, SYSTEM_KEY_DOWN, SYSTEM_KEY_UP.
+inline constexpr int key_down = 0;
+inline constexpr int key_up = 1;
+inline constexpr int system_key_down = 2;
+inline constexpr int system_key_up = 3;
+
+// COREWEBVIEW2_PHYSICAL_KEY_STATUS.
+struct PhysicalKeyStatus {
+    UINT32 repeat_count;
+    UINT32 scan_code;
+    BOOL is_extended_key;
+    BOOL is_menu_key_down;
+    BOOL was_key_down;
+    BOOL is_key_released;
+};
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Settings;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2WebResourceResponse;
 
 // {2fde08a8-1e9a-4766-8c05-95a9ceb9d1c5}; implemented by the host.
@@ -102,8 +118,8 @@ struct ICoreWebView2Controller : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE remove_GotFocus(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_LostFocus(IUnknown* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_LostFocus(EventToken token) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(IUnknown* handler,
-                                                                EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+        ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) = 0;
@@ -140,6 +156,62 @@ struct ICoreWebView2Settings : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL on) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* on) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL on) = 0;
+};
+
+// {ee9a0f68-f46c-4e32-ac23-ef8cac224d2a}
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+    static constexpr GUID iid{
+        0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
+    virtual HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR agent) = 0;
+};
+
+// {fdb5ab74-af33-4854-84f0-0a631deb5eba}
+struct ICoreWebView2Settings3 : ICoreWebView2Settings2 {
+    static constexpr GUID iid{
+        0xfdb5ab74, 0xaf33, 0x4854, {0x84, 0xf0, 0x0a, 0x63, 0x1d, 0xeb, 0x5e, 0xba}};
+    virtual HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL on) = 0;
+};
+
+// {cb56846c-4168-4d53-b04f-03b6d6796ff2}
+struct ICoreWebView2Settings4 : ICoreWebView2Settings3 {
+    static constexpr GUID iid{
+        0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL on) = 0;
+};
+
+// {183e7052-1d03-43a0-ab99-98e043b66b39}
+struct ICoreWebView2Settings5 : ICoreWebView2Settings4 {
+    static constexpr GUID iid{
+        0x183e7052, 0x1d03, 0x43a0, {0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsPinchZoomEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL on) = 0;
+};
+
+// {9f760f8a-fb79-42be-9990-7b56900fa9c7}
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x9f760f8a, 0xfb79, 0x42be, {0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7}};
+    virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(int* kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+
+// {b29c7e28-fa79-41a8-8e44-65811c76dcb2}
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                             ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
 // {5b495469-e119-438a-9b18-7604f25f2e49}

@@ -150,6 +150,31 @@ void MainWindow::pick_folder(const std::string& title,
     done(win32::pick_folder(hwnd_, title));
 }
 
+void MainWindow::open_system_menu() {
+    if (!hwnd_) return;
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (menu == nullptr) return;
+    // The entries a framed window's menu would offer in this state.
+    bool zoomed = IsZoomed(hwnd_) != FALSE;
+    bool iconic = IsIconic(hwnd_) != FALSE;
+    auto enable = [menu](UINT command, bool on) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, zoomed || iconic);
+    enable(SC_MOVE, !zoomed && !iconic);
+    enable(SC_SIZE, !zoomed && !iconic);
+    enable(SC_MINIMIZE, !iconic);
+    enable(SC_MAXIMIZE, !zoomed);
+    enable(SC_CLOSE, true);
+    RECT frame{};
+    GetWindowRect(hwnd_, &frame);
+    UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON |
+                 (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    int x = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? frame.right : frame.left;
+    BOOL command = TrackPopupMenu(menu, flags, x, frame.top, 0, hwnd_, nullptr);
+    if (command != 0) PostMessageW(hwnd_, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
 void MainWindow::unminimize() {
     if (hwnd_ && IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
 }

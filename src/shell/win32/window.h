@@ -49,6 +49,9 @@ class MainWindow final : public EngineWindow {
     // The system's folder dialog, over this window; `done` is called before it returns.
     void pick_folder(const std::string& title,
                      std::function<void(std::optional<std::string>)> done) override;
+    // The window's system menu (restore, move, size, minimise, maximise, close) at its
+    // top-left corner, as Alt+Space opens it on a framed window.
+    void open_system_menu();
     void unminimize() override;
     void present() override;
     // Activating the window hands the focus on to the web view.

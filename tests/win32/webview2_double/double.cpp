@@ -87,8 +87,20 @@ std::string setting_line(const char* name, BOOL on) {
     return std::string("setting ") + name + " " + (on ? "1" : "0");
 }
 
-class Settings final : public ComObject<ICoreWebView2Settings> {
+// The settings of a current runtime, up to ICoreWebView2Settings5.
+class Settings final : public ComObject<ICoreWebView2Settings5> {
   public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
+        for (const GUID* older : {&ICoreWebView2Settings::iid, &ICoreWebView2Settings2::iid,
+                                  &ICoreWebView2Settings3::iid, &ICoreWebView2Settings4::iid}) {
+            if (IsEqualGUID(asked, *older)) {
+                *object = static_cast<ICoreWebView2Settings5*>(this);
+                AddRef();
+                return S_OK;
+            }
+        }
+        return ComObject<ICoreWebView2Settings5>::QueryInterface(asked, object);
+    }
 #define FH_SETTING(Name)                                      \
     HRESULT STDMETHODCALLTYPE get_##Name(BOOL* on) override { \
         *on = TRUE;                                           \
@@ -106,7 +118,31 @@ class Settings final : public ComObject<ICoreWebView2Settings> {
     FH_SETTING(AreDefaultContextMenusEnabled)
     FH_SETTING(AreHostObjectsAllowed)
     FH_SETTING(IsZoomControlEnabled)
+    FH_SETTING(IsBuiltInErrorPageEnabled)
+    FH_SETTING(IsPasswordAutosaveEnabled)
+    FH_SETTING(IsGeneralAutofillEnabled)
+    FH_SETTING(IsPinchZoomEnabled)
 #undef FH_SETTING
+    explicit Settings(BOOL* browser_keys) : browser_keys_(browser_keys) {}
+    HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* on) override {
+        *on = *browser_keys_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL on) override {
+        log(setting_line("AreBrowserAcceleratorKeysEnabled", on));
+        *browser_keys_ = on;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) override {
+        *agent = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR) override {
+        return E_NOTIMPL;
+    }
+
+  private:
+    BOOL* browser_keys_;  // the web view's
 };
 
 class Response final : public ComObject<ICoreWebView2WebResourceResponse> {
@@ -299,6 +335,47 @@ void invoke(const char* event, Call call) {
     handler_running = std::move(outer);
 }
 
+class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+  public:
+    KeyArgs(int kind, UINT key, bool alt) : kind_(kind), key_(key) {
+        status_.repeat_count = 1;
+        status_.scan_code = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+        status_.is_menu_key_down = alt ? TRUE : FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_KeyEventKind(int* kind) override {
+        *kind = kind_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+        *key = key_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+        *lparam =
+            static_cast<INT>(1 | (status_.scan_code << 16) | (status_.is_menu_key_down << 29));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) override {
+        *status = status_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled;
+        return S_OK;
+    }
+    BOOL handled() const { return handled_; }
+
+  private:
+    int kind_;
+    UINT key_;
+    PhysicalKeyStatus status_{};
+    BOOL handled_ = FALSE;
+};
+
 class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
   public:
     explicit ProcessFailedArgs(int kind) : kind_(kind) {}
@@ -331,6 +408,9 @@ class View final : public ComObject<ICoreWebView2> {
     Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources;
     Handlers<ICoreWebView2WebMessageReceivedEventHandler> messages;
     Handlers<ICoreWebView2ProcessFailedEventHandler> failures;
+    Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+    ICoreWebView2Controller* controller = nullptr;  // the owner
+    BOOL browser_keys = TRUE;
     bool closed = false;
 
     // A navigation as the page or its user starts it; true when the host let it go on.
@@ -386,7 +466,7 @@ class View final : public ComObject<ICoreWebView2> {
     }
 
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-        *settings = new Settings();
+        *settings = new Settings(&browser_keys);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
@@ -521,6 +601,7 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
   public:
     explicit Controller(HWND parent) : view_(new View()) {
         view_->parent = parent;
+        view_->controller = this;
         current_view = view_.get();
     }
     ~Controller() override {
@@ -557,6 +638,10 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
         view_->closed = true;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+        ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventToken* token) override {
+        return view_->keys.add(handler, token);
+    }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
         view_->AddRef();
         *view = view_.get();
@@ -581,7 +666,6 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
     FH_UNUSED(remove_GotFocus, EventToken)
     FH_UNUSED(add_LostFocus, IUnknown*, EventToken*)
     FH_UNUSED(remove_LostFocus, EventToken)
-    FH_UNUSED(add_AcceleratorKeyPressed, IUnknown*, EventToken*)
     FH_UNUSED(remove_AcceleratorKeyPressed, EventToken)
     FH_UNUSED(get_ParentWindow, HWND*)
     FH_UNUSED(put_ParentWindow, HWND)
@@ -659,6 +743,79 @@ void report_window() {
         " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
 }
 
+// A key as a script line names it: "F5", "ctrl+shift+R", "alt+space".
+struct ScriptKey {
+    UINT key = 0;
+    bool control = false;
+    bool shift = false;
+    bool alt = false;
+};
+
+ScriptKey parse_key(std::string_view spec) {
+    ScriptKey parsed;
+    while (true) {
+        auto plus = spec.find('+');
+        if (plus == std::string_view::npos || plus + 1 == spec.size()) break;
+        std::string_view modifier = spec.substr(0, plus);
+        if (modifier == "ctrl") parsed.control = true;
+        if (modifier == "shift") parsed.shift = true;
+        if (modifier == "alt") parsed.alt = true;
+        spec.remove_prefix(plus + 1);
+    }
+    if (spec == "space") {
+        parsed.key = VK_SPACE;
+    } else if (spec.size() > 1 && spec[0] == 'F') {
+        parsed.key = VK_F1 + static_cast<UINT>(std::stoi(std::string(spec.substr(1)))) - 1;
+    } else if (spec.size() == 1) {
+        parsed.key = static_cast<unsigned char>(spec[0]);
+    }
+    return parsed;
+}
+
+// What the runtime does with a key no handler took: the browser keys that Microsoft lists
+// under AreBrowserAcceleratorKeysEnabled only while that is on; saving the page and caret
+// browsing, which that list does not name, always; and the page's own editing keys.
+std::string runtime_does(const ScriptKey& k, BOOL browser_keys) {
+    bool ctrl = k.control && !k.alt;
+    std::string browser;
+    if (k.key == VK_F5 || (ctrl && k.key == 'R')) browser = "reload";
+    if (ctrl && k.key == 'P') browser = "print";
+    if (k.key == VK_F3 || (ctrl && k.key == 'F')) browser = "find";
+    if (!browser.empty()) return browser_keys ? browser : "nothing";
+    if (ctrl && k.key == 'S') return "save";
+    if (k.key == VK_F7 && !k.control && !k.alt) return "caret-browsing";
+    if (ctrl && k.key == 'C') return "copy";
+    if (ctrl && k.key == 'V') return "paste";
+    if (ctrl && k.key == 'X') return "cut";
+    if (ctrl && k.key == 'A') return "select-all";
+    if (ctrl && k.key == 'Z') return "undo";
+    return "nothing";
+}
+
+// A key pressed while the page has the focus: offered to the host's handlers with the
+// thread's key state holding its modifiers, as the runtime does, then acted on.
+void press_key(View* view, const std::string& spec) {
+    ScriptKey k = parse_key(spec);
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE held[256];
+    std::copy(saved, saved + 256, held);
+    auto hold = [&held](bool on, std::initializer_list<int> keys) {
+        for (int key : keys)
+            held[key] = on ? 0x80 : 0;
+    };
+    hold(k.control, {VK_CONTROL, VK_LCONTROL});
+    hold(k.shift, {VK_SHIFT, VK_LSHIFT});
+    hold(k.alt, {VK_MENU, VK_LMENU});
+    SetKeyboardState(held);
+    Ref<KeyArgs> args(new KeyArgs(k.alt ? system_key_down : key_down, k.key, k.alt));
+    for (auto& handler : view->keys.list)
+        invoke("AcceleratorKeyPressed", [&] { handler->Invoke(view->controller, args.get()); });
+    SetKeyboardState(saved);
+    log("key " + spec + " handled=" + (args->handled() ? "1" : "0") +
+        " runtime=" + (args->handled() ? "nothing" : runtime_does(k, view->browser_keys)));
+}
+
 // One line of the script: what the page or its user does. False when the script waits for
 // the page to load again before its next line.
 bool play(const std::string& line) {
@@ -711,6 +868,16 @@ bool play(const std::string& line) {
         log(std::string("moving ") + (moving ? "1" : "0"));
         press_primary(false);
         if (moving) PostMessageW(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else if (verb == "key") {
+        press_key(view, rest);
+    } else if (verb == "menu") {
+        // A menu's modal loop is running: logged, then ended as if the player pressed Escape.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetCurrentThreadId(), &info);
+        bool open = (info.flags & GUI_INMENUMODE) != 0;
+        log(std::string("menu ") + (open ? "1" : "0"));
+        if (open) EndMenu();
     } else if (verb == "move") {
         int x = 0;
         int y = 0;
