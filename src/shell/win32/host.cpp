@@ -204,7 +204,12 @@ void Host::configure() {
         colored->put_DefaultBackgroundColor(background);
     }
     controller_->put_Bounds(window_.content_bounds());
-    controller_->put_IsVisible(TRUE);
+    // Minimised or hidden (while the game runs) the page stops drawing, as Microsoft asks of
+    // hosts; its script, the bridge and the events go on.
+    controller_->put_IsVisible(window_.shown() ? TRUE : FALSE);
+    window_.on_shown([this](bool shown) {
+        if (controller_) controller_->put_IsVisible(shown ? TRUE : FALSE);
+    });
     window_.on_resized([this](RECT bounds) {
         if (controller_) controller_->put_Bounds(bounds);
     });

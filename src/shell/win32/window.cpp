@@ -124,6 +124,17 @@ RECT MainWindow::content_bounds() const {
     return client;
 }
 
+bool MainWindow::shown() const {
+    return hwnd_ && IsWindowVisible(hwnd_) && !IsIconic(hwnd_);
+}
+
+void MainWindow::check_shown() {
+    bool now = shown();
+    if (now == was_shown_) return;
+    was_shown_ = now;
+    if (shown_changed_) shown_changed_(now);
+}
+
 void MainWindow::minimize() {
     if (hwnd_) ShowWindow(hwnd_, SW_MINIMIZE);
 }
@@ -305,7 +316,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_SIZE:
             if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
+            check_shown();
             return 0;
+        case WM_WINDOWPOSCHANGED: {
+            // Shown or hidden; WM_SIZE and WM_MOVE still come from DefWindowProc.
+            LRESULT result = DefWindowProcW(hwnd_, message, w, l);
+            check_shown();
+            return result;
+        }
         case WM_ERASEBKGND: {
             RECT client{};
             GetClientRect(hwnd_, &client);

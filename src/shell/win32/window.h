@@ -37,6 +37,10 @@ class MainWindow final : public EngineWindow {
     void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
     // Called when the window gets the keyboard focus or is activated, to hand the focus on.
     void on_focused(std::function<void()> handler) { focused_ = std::move(handler); }
+    // Called with false when the window is minimised or hidden, with true when it is back.
+    void on_shown(std::function<void(bool)> handler) { shown_changed_ = std::move(handler); }
+    // Whether the window is on the screen: visible and not minimised.
+    bool shown() const;
     // Called when the window moves on the screen or its monitor's scale changes.
     void on_moved(std::function<void()> handler) { moved_ = std::move(handler); }
 
@@ -74,6 +78,10 @@ class MainWindow final : public EngineWindow {
     std::function<void()> destroyed_;
     std::function<void()> focused_;
     std::function<void()> moved_;
+    std::function<void(bool)> shown_changed_;
+    bool was_shown_ = false;
+    // Tells the handler when shown() has changed.
+    void check_shown();
 };
 
 }  // namespace fh::shell::win32

@@ -852,6 +852,9 @@ bool play(const std::string& line) {
         std::sscanf(rest.c_str(), "%d %d", &width, &height);
         SetWindowPos(root_window(), nullptr, 0, 0, width, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "restore") {
+        log("restoring");
+        ShowWindow(root_window(), SW_RESTORE);
     } else if (verb == "report") {
         report_window();
     } else if (verb == "swap-buttons") {
