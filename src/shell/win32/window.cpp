@@ -10,6 +10,7 @@
 #include "platform/windows/error_text.h"
 #include "shell/win32/folder_picker.h"
 #include "shell/win32/maximized.h"
+#include "shell/win32/placement.h"
 
 namespace fh::shell::win32 {
 
@@ -88,17 +89,11 @@ std::string MainWindow::create(const std::wstring& title, HICON icon) {
     DwmExtendFrameIntoClientArea(hwnd_, &shadow);
 
     // Sized for the monitor the window came up on, and no larger than its work area.
-    RECT work = work_area(hwnd_);
-    int width = std::min(scaled(initial_width), static_cast<int>(work.right - work.left));
-    int height = std::min(scaled(initial_height), static_cast<int>(work.bottom - work.top));
-    width = std::max(width, scaled(minimum_width));
-    height = std::max(height, scaled(minimum_height));
-    int x = work.left + (work.right - work.left - width) / 2;
-    int y = work.top + (work.bottom - work.top - height) / 2;
+    RECT place = first_place(work_area(hwnd_), dpi_of(hwnd_));
     // The frame change makes the system ask for the client area again; without it the first
     // size still counts the frame that WM_NCCALCSIZE removes.
-    SetWindowPos(hwnd_, nullptr, x, y, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return {};
 }
 
@@ -278,7 +273,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_GETMINMAXINFO: {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
-            limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
+            SIZE least = minimum_size(work_area(hwnd_), dpi_of(hwnd_));
+            limits->ptMinTrackSize = {least.cx, least.cy};
             auto place =
                 maximized_place(primary_monitor(),
                                 monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));

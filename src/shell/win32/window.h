@@ -10,12 +10,6 @@
 
 namespace fh::shell::win32 {
 
-// Sizes in logical pixels (96 per inch); the window scales them to its monitor.
-inline constexpr int initial_width = 1180;
-inline constexpr int initial_height = 720;
-inline constexpr int minimum_width = 1024;
-inline constexpr int minimum_height = 640;
-
 // The launcher's one window: frameless, with the system's shadow, resizable from its edges,
 // dark until the page paints. Window-thread only, except post().
 class MainWindow final : public EngineWindow {
