@@ -204,6 +204,7 @@ void Host::configure() {
         colored->put_DefaultBackgroundColor(background);
     }
     controller_->put_Bounds(window_.content_bounds());
+    window_.place_top_edge();
     // Minimised or hidden (while the game runs) the page stops drawing, as Microsoft asks of
     // hosts; its script, the bridge and the events go on.
     controller_->put_IsVisible(window_.shown() ? TRUE : FALSE);

@@ -9,6 +9,7 @@
 
 #include "platform/windows/error_text.h"
 #include "shell/win32/folder_picker.h"
+#include "shell/win32/frame.h"
 #include "shell/win32/maximized.h"
 #include "shell/win32/placement.h"
 
@@ -17,11 +18,10 @@ namespace fh::shell::win32 {
 namespace {
 
 constexpr const wchar_t* class_name = L"FernhaulersMainWindow";
+constexpr const wchar_t* band_class_name = L"FernhaulersTopEdge";
 constexpr UINT run_tasks = WM_APP + 1;
 // The page's dark background, shown until it paints.
 constexpr COLORREF background = RGB(14, 14, 15);
-// The band along the edges that resizes the window, in logical pixels.
-constexpr int resize_band = 4;
 
 std::mutex tasks_lock;
 std::deque<std::function<void()>> tasks;
@@ -60,6 +60,23 @@ MonitorArea primary_monitor() {
     return monitor_area(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
+// The page's top edge, which resizes the window: a child over the web view, all but clear,
+// that answers as the frame's top border and hands presses to the main window.
+LRESULT CALLBACK top_edge(HWND band, UINT message, WPARAM w, LPARAM l) {
+    HWND window = GetParent(band);
+    switch (message) {
+        case WM_NCHITTEST:
+            return SendMessageW(window, WM_NCHITTEST, w, l);
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            return SendMessageW(window, message, w, l);
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return DefWindowProcW(band, message, w, l);
+    }
+}
+
 }  // namespace
 
 std::string MainWindow::create(const std::wstring& title, HICON icon) {
@@ -75,6 +92,13 @@ std::string MainWindow::create(const std::wstring& title, HICON icon) {
     window_class.hbrBackground = CreateSolidBrush(background);
     window_class.lpszClassName = class_name;
     if (RegisterClassExW(&window_class) == 0) return platform::last_error_text();
+    WNDCLASSEXW band_class{};
+    band_class.cbSize = sizeof(band_class);
+    band_class.lpfnWndProc = top_edge;
+    band_class.hInstance = instance;
+    band_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    band_class.lpszClassName = band_class_name;
+    RegisterClassExW(&band_class);
 
     hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, class_name, title.c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -88,8 +112,13 @@ std::string MainWindow::create(const std::wstring& title, HICON icon) {
     MARGINS shadow{0, 0, 0, 1};
     DwmExtendFrameIntoClientArea(hwnd_, &shadow);
 
-    // Sized for the monitor the window came up on, and no larger than its work area.
-    RECT place = first_place(work_area(hwnd_), dpi_of(hwnd_));
+    // Over the page, so above the web view's window, all but clear (1 of 255).
+    top_edge_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE, band_class_name, L"", WS_CHILD, 0,
+                                0, 0, 0, hwnd_, nullptr, instance, nullptr);
+    if (top_edge_) SetLayeredWindowAttributes(top_edge_, 0, 1, LWA_ALPHA);
+
+    // Sized for the monitor the window came up on, its page no larger than the work area.
+    RECT place = around(first_place(work_area(hwnd_), dpi_of(hwnd_)), frame_for(dpi_of(hwnd_)));
     // The frame change makes the system ask for the client area again; without it the first
     // size still counts the frame that WM_NCCALCSIZE removes.
     SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
@@ -104,19 +133,22 @@ void MainWindow::show() {
     SetForegroundWindow(hwnd_);
 }
 
-int MainWindow::scaled(int logical) const {
-    return MulDiv(logical, static_cast<int>(dpi_of(hwnd_)), USER_DEFAULT_SCREEN_DPI);
-}
-
 RECT MainWindow::content_bounds() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    // The edges stay the window's own so that they can resize it; maximised there are none.
-    if (!IsZoomed(hwnd_)) {
-        int band = scaled(resize_band);
-        InflateRect(&client, -band, -band);
-    }
     return client;
+}
+
+void MainWindow::place_top_edge() {
+    if (!top_edge_) return;
+    if (IsZoomed(hwnd_) || IsIconic(hwnd_)) {
+        ShowWindow(top_edge_, SW_HIDE);
+        return;
+    }
+    RECT client = content_bounds();
+    // Above the web view's window, which the runtime makes after this one.
+    SetWindowPos(top_edge_, HWND_TOP, 0, 0, client.right, frame_for(dpi_of(hwnd_)).top_band,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 bool MainWindow::shown() const {
@@ -230,24 +262,12 @@ LRESULT CALLBACK MainWindow::procedure(HWND hwnd, UINT message, WPARAM w, LPARAM
 
 LRESULT MainWindow::hit_test(LPARAM l) const {
     POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    RECT frame{};
-    GetWindowRect(hwnd_, &frame);
-    if (!PtInRect(&frame, point)) return HTNOWHERE;
-    if (IsZoomed(hwnd_)) return HTCLIENT;
-    int band = scaled(resize_band);
-    bool left = point.x < frame.left + band;
-    bool right = point.x >= frame.right - band;
-    bool top = point.y < frame.top + band;
-    bool bottom = point.y >= frame.bottom - band;
-    if (top && left) return HTTOPLEFT;
-    if (top && right) return HTTOPRIGHT;
-    if (bottom && left) return HTBOTTOMLEFT;
-    if (bottom && right) return HTBOTTOMRIGHT;
-    if (left) return HTLEFT;
-    if (right) return HTRIGHT;
-    if (top) return HTTOP;
-    if (bottom) return HTBOTTOM;
-    return HTCLIENT;
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    if (IsZoomed(hwnd_)) return PtInRect(&window, point) ? HTCLIENT : HTNOWHERE;
+    RECT page = content_bounds();
+    MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(&page), 2);
+    return frame_hit(window, page, frame_for(dpi_of(hwnd_)), point);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
@@ -257,10 +277,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
                 // No frame: the client area is the whole window. A maximised window may hang
                 // over its monitor's edges, so the page keeps to the work area of the monitor
                 // it is going to, which the proposed rectangle names.
+                auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
                 if (IsZoomed(hwnd_)) {
-                    auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
                     sizes->rgrc[0] = maximized_area(
                         monitor_area(MonitorFromRect(&sizes->rgrc[0], MONITOR_DEFAULTTONEAREST)));
+                } else {
+                    // The resize borders stay outside the page, where Windows draws them clear.
+                    Frame frame = frame_for(dpi_of(hwnd_));
+                    sizes->rgrc[0].left += frame.insets.left;
+                    sizes->rgrc[0].right -= frame.insets.right;
+                    sizes->rgrc[0].bottom -= frame.insets.bottom;
                 }
                 return 0;
             }
@@ -273,8 +299,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_GETMINMAXINFO: {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+            // The minimum is the page's; the system measures the window with its borders.
             SIZE least = minimum_size(work_area(hwnd_), dpi_of(hwnd_));
-            limits->ptMinTrackSize = {least.cx, least.cy};
+            Frame frame = frame_for(dpi_of(hwnd_));
+            limits->ptMinTrackSize = {least.cx + frame.insets.left + frame.insets.right,
+                                      least.cy + frame.insets.top + frame.insets.bottom};
             auto place =
                 maximized_place(primary_monitor(),
                                 monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));
@@ -312,6 +341,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_SIZE:
             if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
+            place_top_edge();
             check_shown();
             return 0;
         case WM_WINDOWPOSCHANGED: {

@@ -26,6 +26,9 @@ class MainWindow final : public EngineWindow {
     HWND hwnd() const { return hwnd_; }
     // The area the web view covers, in physical pixels of the client area.
     RECT content_bounds() const;
+    // Keeps the page's top edge, which resizes the window where it has no border, over the
+    // web view; again once the web view has made its window.
+    void place_top_edge();
     // Called whenever the content bounds change, and when the window has gone.
     void on_resized(std::function<void(RECT)> handler) { resized_ = std::move(handler); }
     void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
@@ -65,9 +68,9 @@ class MainWindow final : public EngineWindow {
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     LRESULT hit_test(LPARAM l) const;
-    int scaled(int logical) const;
 
     HWND hwnd_ = nullptr;
+    HWND top_edge_ = nullptr;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
     std::function<void()> focused_;

@@ -733,6 +733,8 @@ void report_window() {
         return std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
     };
     bool fills = EqualRect(&frame, &work) != FALSE;
+    POINT page{0, 0};
+    ClientToScreen(root, &page);
     log("window " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
         size(frame) + " client " + size(client) + " work " + std::to_string(work.left) + " " +
         std::to_string(work.top) + " " + size(work) + " dpi " +
@@ -740,7 +742,65 @@ void report_window() {
         std::to_string(IsWindowVisible(root) ? 1 : 0) + " zoomed " +
         std::to_string(IsZoomed(root) ? 1 : 0) + " iconic " +
         std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " + std::to_string(fills ? 1 : 0) +
-        " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
+        " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0) + " page " +
+        std::to_string(page.x) + " " + std::to_string(page.y));
+}
+
+// What a press at a point given relative to the page's top-left corner would meet: the
+// window there (a child of the page, or the window itself on its page or its borders) and
+// what it answers to WM_NCHITTEST, as the system asks before each press. Wine's own search
+// of the screen leaves out the borders, which its X window does not cover.
+void hit(int x, int y) {
+    HWND root = root_window();
+    RECT client{};
+    GetClientRect(root, &client);
+    POINT inside{x, y};
+    HWND under = root;
+    if (PtInRect(&client, inside)) {
+        under = ChildWindowFromPointEx(root, inside, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    }
+    POINT point{x, y};
+    ClientToScreen(root, &point);
+    LRESULT code = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    const char* name = "other";
+    switch (code) {
+        case HTCLIENT:
+            name = "page";
+            break;
+        case HTLEFT:
+            name = "left";
+            break;
+        case HTRIGHT:
+            name = "right";
+            break;
+        case HTTOP:
+            name = "top";
+            break;
+        case HTBOTTOM:
+            name = "bottom";
+            break;
+        case HTTOPLEFT:
+            name = "top-left";
+            break;
+        case HTTOPRIGHT:
+            name = "top-right";
+            break;
+        case HTBOTTOMLEFT:
+            name = "bottom-left";
+            break;
+        case HTBOTTOMRIGHT:
+            name = "bottom-right";
+            break;
+        case HTNOWHERE:
+            name = "nowhere";
+            break;
+        default:
+            break;
+    }
+    wchar_t kind[64] = {};
+    GetClassNameW(under, kind, 64);
+    log("hit " + std::to_string(x) + " " + std::to_string(y) + " " + name + " by " +
+        (under == root ? std::string("window") : utf8(kind)));
 }
 
 // A key as a script line names it: "F5", "ctrl+shift+R", "alt+space".
@@ -852,6 +912,11 @@ bool play(const std::string& line) {
         std::sscanf(rest.c_str(), "%d %d", &width, &height);
         SetWindowPos(root_window(), nullptr, 0, 0, width, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "hit") {
+        int x = 0;
+        int y = 0;
+        std::sscanf(rest.c_str(), "%d %d", &x, &y);
+        hit(x, y);
     } else if (verb == "restore") {
         log("restoring");
         ShowWindow(root_window(), SW_RESTORE);
