@@ -146,12 +146,12 @@ HRESULT Host::create_environment() {
 
 void Host::process_failed(int kind) {
     if (kind != process_failed_browser_exited && kind != process_failed_render_exited) return;
-    if (++recoveries_ > max_recoveries) {
+    if (!recoveries_.take(std::chrono::milliseconds(GetTickCount64()))) {
         fail(fmt::format(
-            "the web view's browser processes ended {} times; restart the launcher, and if this "
-            "goes on, repair or reinstall the Microsoft Edge WebView2 Runtime from "
-            "https://developer.microsoft.com/microsoft-edge/webview2/",
-            recoveries_));
+            "the web view's browser processes ended {} times within a minute; restart the "
+            "launcher, and if this goes on, repair or reinstall the Microsoft Edge WebView2 "
+            "Runtime from https://developer.microsoft.com/microsoft-edge/webview2/",
+            recoveries_.recent()));
         return;
     }
     if (kind == process_failed_render_exited) {
@@ -159,10 +159,19 @@ void Host::process_failed(int kind) {
         if (view_) view_->Reload();
         return;
     }
-    // The browser took the web view with it: a new environment, controller and page.
+    // The browser took the web view with it. Its profile is one browser's at a time, so a new
+    // environment waits until the old processes are gone, where the runtime tells of that.
     if (controller_) controller_->Close();
     view_.reset();
     controller_.reset();
+    if (environment_.as<ICoreWebView2Environment5>()) {
+        awaiting_exit_ = true;
+        return;
+    }
+    browser_gone();
+}
+
+void Host::browser_gone() {
     environment_.reset();
     HRESULT result = create_environment();
     if (FAILED(result)) fail(hresult_text(result));
@@ -174,6 +183,21 @@ HRESULT Host::environment_ready(HRESULT error, ICoreWebView2Environment* environ
         return S_OK;
     }
     environment_ = Ref<ICoreWebView2Environment>::share(environment);
+    if (auto exits = environment_.as<ICoreWebView2Environment5>()) {
+        EventToken token{};
+        exits->add_BrowserProcessExited(
+            Ref<ICoreWebView2BrowserProcessExitedEventHandler>(
+                new Handler<ICoreWebView2BrowserProcessExitedEventHandler,
+                            ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*>(
+                    [this](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+                        if (std::exchange(awaiting_exit_, false)) {
+                            MainWindow::post([this] { browser_gone(); });
+                        }
+                        return S_OK;
+                    }))
+                .get(),
+            &token);
+    }
     Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(
         new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                     ICoreWebView2Controller*>(

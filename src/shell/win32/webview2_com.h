@@ -93,6 +93,65 @@ struct ICoreWebView2Environment : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE
     CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                               ICoreWebView2WebResourceResponse** response) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(IUnknown* handler,
+                                                                     EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventToken token) = 0;
+};
+
+// {41f3632b-5ef4-404f-ad82-2d606c5a9a21}
+struct ICoreWebView2Environment2 : ICoreWebView2Environment {
+    static constexpr GUID iid{
+        0x41f3632b, 0x5ef4, 0x404f, {0xad, 0x82, 0x2d, 0x60, 0x6c, 0x5a, 0x9a, 0x21}};
+    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method,
+                                                               IStream* body, LPCWSTR headers,
+                                                               IUnknown** request) = 0;
+};
+
+// {80a22ae3-be7c-4ce2-afe1-5a50056cdeeb}
+struct ICoreWebView2Environment3 : ICoreWebView2Environment2 {
+    static constexpr GUID iid{
+        0x80a22ae3, 0xbe7c, 0x4ce2, {0xaf, 0xe1, 0x5a, 0x50, 0x05, 0x6c, 0xde, 0xeb}};
+    virtual HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2CompositionController(HWND parent, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(IUnknown** info) = 0;
+};
+
+// {20944379-6dcf-41d6-a0a0-abc0fc50de0d}
+struct ICoreWebView2Environment4 : ICoreWebView2Environment3 {
+    static constexpr GUID iid{
+        0x20944379, 0x6dcf, 0x41d6, {0xa0, 0xa0, 0xab, 0xc0, 0xfc, 0x50, 0xde, 0x0d}};
+    virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND window,
+                                                                     IUnknown** provider) = 0;
+};
+
+// COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL and _FAILED.
+inline constexpr int browser_exit_normal = 0;
+inline constexpr int browser_exit_failed = 1;
+
+// {1f00663f-af8c-4782-9cdd-dd01c52e34cb}
+struct ICoreWebView2BrowserProcessExitedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x1f00663f, 0xaf8c, 0x4782, {0x9c, 0xdd, 0xdd, 0x01, 0xc5, 0x2e, 0x34, 0xcb}};
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(int* kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) = 0;
+};
+
+// {fa504257-a216-4911-a860-fe8825712861}
+struct ICoreWebView2BrowserProcessExitedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Environment* sender,
+                                             ICoreWebView2BrowserProcessExitedEventArgs* args) = 0;
+};
+
+// {319e423d-e0d7-4b8d-9254-ae9475de9b17}
+struct ICoreWebView2Environment5 : ICoreWebView2Environment4 {
+    static constexpr GUID iid{
+        0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
+    virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventToken token) = 0;
 };
 
 // {4d00c0d1-9434-4eb6-8078-8697a560334f}; handlers of the events the host does not use are

@@ -390,6 +390,12 @@ class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEvent
 
 class View;
 
+// The browser processes of the environment whose browser ended are still going away: their
+// profile is not free yet for another browser, which Microsoft's documentation forbids.
+bool profile_held = false;
+// They are gone: the profile is free and the environment hears BrowserProcessExited.
+void browser_processes_gone();
+
 // The web view the script plays on: the newest one, after the host has made a new one.
 View* current_view = nullptr;
 void page_loaded();
@@ -451,6 +457,8 @@ class View final : public ComObject<ICoreWebView2> {
         auto handlers = std::move(failures.list);
         if (kind == process_failed_browser_exited) {
             closed = true;
+            profile_held = true;
+            defer(browser_processes_gone);
             navigation.list.clear();
             frame_navigation.list.clear();
             new_window.list.clear();
@@ -676,10 +684,34 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
     Ref<View> view_;
 };
 
-#undef FH_UNUSED
-
-class Environment final : public ComObject<ICoreWebView2Environment> {
+class BrowserExitArgs final : public ComObject<ICoreWebView2BrowserProcessExitedEventArgs> {
   public:
+    HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(int* kind) override {
+        *kind = browser_exit_failed;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override {
+        *id = 4242;
+        return S_OK;
+    }
+};
+
+class Environment final : public ComObject<ICoreWebView2Environment5> {
+  public:
+    Handlers<ICoreWebView2BrowserProcessExitedEventHandler> exits;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
+        for (const GUID* older :
+             {&ICoreWebView2Environment::iid, &ICoreWebView2Environment2::iid,
+              &ICoreWebView2Environment3::iid, &ICoreWebView2Environment4::iid}) {
+            if (IsEqualGUID(asked, *older)) {
+                *object = static_cast<ICoreWebView2Environment5*>(this);
+                AddRef();
+                return S_OK;
+            }
+        }
+        return ComObject<ICoreWebView2Environment5>::QueryInterface(asked, object);
+    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         wchar_t title[256] = {};
@@ -700,7 +732,39 @@ class Environment final : public ComObject<ICoreWebView2Environment> {
         *response = new Response(content, status, headers ? headers : L"");
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+        return hand_out(L"120.0.2210.91", version);
+    }
+    HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventToken* token) override {
+        return exits.add(handler, token);
+    }
+    // clang-format off
+    FH_UNUSED(add_NewBrowserVersionAvailable, IUnknown*, EventToken*)
+    FH_UNUSED(remove_NewBrowserVersionAvailable, EventToken)
+    FH_UNUSED(CreateWebResourceRequest, LPCWSTR, LPCWSTR, IStream*, LPCWSTR, IUnknown**)
+    FH_UNUSED(CreateCoreWebView2CompositionController, HWND, IUnknown*)
+    FH_UNUSED(CreateCoreWebView2PointerInfo, IUnknown**)
+    FH_UNUSED(GetAutomationProviderForWindow, HWND, IUnknown**)
+    FH_UNUSED(remove_BrowserProcessExited, EventToken)
+    // clang-format on
 };
+
+// Every environment made, kept for the run: the one whose browser ended hears of it even
+// when the host has let go of it.
+std::vector<Ref<Environment>> environments;
+
+#undef FH_UNUSED
+
+void browser_processes_gone() {
+    profile_held = false;
+    log("browser processes gone");
+    if (environments.empty()) return;
+    Environment* environment = environments.back().get();
+    Ref<BrowserExitArgs> args(new BrowserExitArgs());
+    for (auto& handler : environment->exits.list)
+        invoke("BrowserProcessExited", [&] { handler->Invoke(environment, args.get()); });
+}
 
 HWND root_window() {
     return current_view ? GetAncestor(current_view->parent, GA_ROOT) : nullptr;
@@ -1053,11 +1117,16 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
         log("options arguments=" + shown(arguments) + " language=" + shown(language) +
             " target=" + shown(target));
     }
+    if (profile_held) {
+        log("fault: a new environment while the ended browser's processes still hold the "
+            "profile");
+    }
     handler->AddRef();
     defer([handler] {
-        Ref<ICoreWebView2Environment> environment(new Environment());
+        environments.emplace_back(new Environment());
+        Environment* environment = environments.back().get();
         invoke("CreateCoreWebView2EnvironmentCompleted",
-               [&] { handler->Invoke(S_OK, environment.get()); });
+               [&] { handler->Invoke(S_OK, environment); });
         handler->Release();
     });
     return S_OK;
