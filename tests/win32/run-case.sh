@@ -15,6 +15,8 @@
 #   exit: N          the launcher's exit code (0 unless given)
 #   args: ARGUMENTS  the launcher's command line (none unless given)
 #   error: REGEX     a line of the launcher's error output must match
+#   fixed: yes       the double stands in a fixed-version runtime's folder, which the
+#                    runtime's own variable names, rather than through the development hook
 # A log line of the double's that starts with "fault" fails every case.
 set -euo pipefail
 template=$1 launcher=$2 double=$3 case_file=$4
@@ -41,7 +43,13 @@ fi
 sed -n 's/^script: //p' "$case_file" >"$run/script"
 : >"$run/log"
 status=0
-FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") \
+runtime=(FERNHAULERS_WEBVIEW2_CLIENT="$(windows_path "$double")")
+if grep -q '^fixed: yes' "$case_file"; then
+  mkdir -p "$run/fixed/EBWebView/x64"
+  cp "$double" "$run/fixed/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  runtime=(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$(windows_path "$run/fixed")")
+fi
+env "${runtime[@]}" \
 FERNHAULERS_DOUBLE_LOG=$(windows_path "$run/log") \
 FERNHAULERS_DOUBLE_SCRIPT=$(windows_path "$run/script") \
   timeout 120 /usr/lib/wine/wine64 "$launcher" $(sed -n 's/^args: //p' "$case_file") \

@@ -139,7 +139,7 @@ HRESULT Host::create_environment() {
             [this](HRESULT error, ICoreWebView2Environment* environment) {
                 return environment_ready(error, environment);
             }));
-    return entry_(true, 0,
+    return entry_(true, options_.runtime_kind,
                   options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
                   environment_options.get(), done.get());
 }

@@ -26,6 +26,7 @@ struct HostOptions {
     bool development = false;
     bool automation = false;
     std::wstring user_data_folder;
+    int runtime_kind = runtime_installed;
     std::string content_policy;
 };
 

@@ -57,7 +57,7 @@ std::string run(const Config& config, const Options& options) {
     if (!failure.empty()) return "the window could not be made: " + failure;
     static win32::Host host(
         window, win32::HostOptions{config.development, options.automation, user_data_folder(),
-                                   host_content_policy(config.site_url)});
+                                   runtime->kind, host_content_policy(config.site_url)});
     static ShellApp app(host, config);
     static Runtime pool;
     static Bridge bridge(host, Context{app, config, pool});
