@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 #include <windows.h>
+// After windows.h.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,8 +54,14 @@ std::string run(const Config& config, const Options& options) {
     }
 
     static win32::MainWindow window;
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"APPICON");
-    std::string failure = window.create(platform::to_utf16(config.product_name), icon);
+    // The icon's own image at each size the system shows (the title of Alt+Tab and the task
+    // bar, the small one in the window's menu), never one scaled from another size.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    HICON large = nullptr;
+    HICON small = nullptr;
+    LoadIconMetric(instance, L"APPICON", LIM_LARGE, &large);
+    LoadIconMetric(instance, L"APPICON", LIM_SMALL, &small);
+    std::string failure = window.create(platform::to_utf16(config.product_name), large, small);
     if (!failure.empty()) return "the window could not be made: " + failure;
     static win32::Host host(
         window, win32::HostOptions{config.development, options.automation, user_data_folder(),

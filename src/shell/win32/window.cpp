@@ -79,15 +79,15 @@ LRESULT CALLBACK top_edge(HWND band, UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-std::string MainWindow::create(const std::wstring& title, HICON icon) {
+std::string MainWindow::create(const std::wstring& title, HICON large_icon, HICON small_icon) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
-    window_class.hIcon = icon;
-    window_class.hIconSm = icon;
+    window_class.hIcon = large_icon;
+    window_class.hIconSm = small_icon;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = CreateSolidBrush(background);
     window_class.lpszClassName = class_name;

@@ -20,7 +20,7 @@ class MainWindow final : public EngineWindow {
 
     // Creates the window, hidden, centred on the work area of the monitor it comes up on.
     // Fails with the system's description.
-    std::string create(const std::wstring& title, HICON icon);
+    std::string create(const std::wstring& title, HICON large_icon, HICON small_icon);
     void show();
 
     HWND hwnd() const { return hwnd_; }

@@ -783,6 +783,17 @@ void press_primary(bool down) {
     SendInput(1, &input, sizeof(input));
 }
 
+// The width of an icon's image, 0 for none.
+long icon_width(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
 void report_window() {
     HWND root = root_window();
     RECT frame{};
@@ -808,6 +819,12 @@ void report_window() {
         std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " + std::to_string(fills ? 1 : 0) +
         " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0) + " page " +
         std::to_string(page.x) + " " + std::to_string(page.y));
+    auto icon = [root](int which) {
+        return std::to_string(icon_width(reinterpret_cast<HICON>(GetClassLongPtrW(root, which))));
+    };
+    log("icons large " + icon(GCLP_HICON) + " small " + icon(GCLP_HICONSM) + " system " +
+        std::to_string(GetSystemMetrics(SM_CXICON)) + " " +
+        std::to_string(GetSystemMetrics(SM_CXSMICON)));
 }
 
 // What a press at a point given relative to the page's top-left corner would meet: the
