@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "core/runtime.h"
+#include "data/settings.h"
 #include "platform/platform.h"
 #include "platform/windows/utf16.h"
 #include "shell/app_handle.h"
@@ -17,6 +18,7 @@
 #include "shell/site_policy.h"
 #include "shell/win32/host.h"
 #include "shell/win32/runtime.h"
+#include "shell/win32/start_box.h"
 #include "shell/win32/start_note.h"
 #include "shell/win32/window.h"
 
@@ -40,12 +42,18 @@ bool error_output_read() {
     return GetFileType(error) != FILE_TYPE_UNKNOWN;
 }
 
+// No usable WebView2 Runtime was found: the box then says how to get one.
+bool runtime_unusable = false;
+
 }  // namespace
 
 std::string run(const Config& config, const Options& options) {
     if constexpr (build::development) win32::follow_start_note();
     auto runtime = win32::find_runtime(win32::system_runtime_facts(), config.development);
-    if (!runtime) return runtime.error();
+    if (!runtime) {
+        runtime_unusable = true;
+        return runtime.error();
+    }
     auto entry = win32::load_runtime(*runtime);
     if (!entry) return entry.error();
     // The web view's objects live in a single-threaded apartment on the window thread.
@@ -93,10 +101,14 @@ void report_start_failure(const std::string& reason) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     // A script or test that captures the output must never be held by a box.
-    if (!error_output_read()) {
-        MessageBoxW(nullptr, platform::to_utf16(text).c_str(), L"Fernhaulers",
-                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    if (error_output_read()) return;
+    if (runtime_unusable) {
+        win32::show_runtime_box(text,
+                                win32::box_language(load_settings(), GetUserDefaultUILanguage()));
+        return;
     }
+    MessageBoxW(nullptr, platform::to_utf16(text).c_str(), L"Fernhaulers",
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace fh::shell
