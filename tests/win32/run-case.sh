@@ -15,6 +15,8 @@
 #   exit: N          the launcher's exit code (0 unless given)
 #   args: ARGUMENTS  the launcher's command line (none unless given)
 #   error: REGEX     a line of the launcher's error output must match
+#   runtime: first   the double answers as a runtime of the first release, without the
+#                    interfaces added since
 #   fixed: yes       the double stands in a fixed-version runtime's folder, which the
 #                    runtime's own variable names, rather than through the development hook
 # A log line of the double's that starts with "fault" fails every case.
@@ -49,7 +51,8 @@ if grep -q '^fixed: yes' "$case_file"; then
   cp "$double" "$run/fixed/EBWebView/x64/EmbeddedBrowserWebView.dll"
   runtime=(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$(windows_path "$run/fixed")")
 fi
-env "${runtime[@]}" \
+generation=$(sed -n 's/^runtime: //p' "$case_file")
+env "${runtime[@]}" FERNHAULERS_DOUBLE_RUNTIME="$generation" \
 FERNHAULERS_DOUBLE_LOG=$(windows_path "$run/log") \
 FERNHAULERS_DOUBLE_SCRIPT=$(windows_path "$run/script") \
   timeout 120 /usr/lib/wine/wine64 "$launcher" $(sed -n 's/^args: //p' "$case_file") \

@@ -87,12 +87,28 @@ std::string setting_line(const char* name, BOOL on) {
     return std::string("setting ") + name + " " + (on ? "1" : "0");
 }
 
+// A runtime of the first release (FERNHAULERS_DOUBLE_RUNTIME=first), which knows none of the
+// later interfaces: the double refuses them as such a runtime does.
+bool first_release() {
+    return variable(L"FERNHAULERS_DOUBLE_RUNTIME") == L"first";
+}
+
 // The settings of a current runtime, up to ICoreWebView2Settings5.
 class Settings final : public ComObject<ICoreWebView2Settings5> {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
-        for (const GUID* older : {&ICoreWebView2Settings::iid, &ICoreWebView2Settings2::iid,
-                                  &ICoreWebView2Settings3::iid, &ICoreWebView2Settings4::iid}) {
+        if (first_release() && !IsEqualGUID(asked, IID_IUnknown) &&
+            !IsEqualGUID(asked, ICoreWebView2Settings::iid)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        if (IsEqualGUID(asked, ICoreWebView2Settings::iid)) {
+            *object = static_cast<ICoreWebView2Settings5*>(this);
+            AddRef();
+            return S_OK;
+        }
+        for (const GUID* older : {&ICoreWebView2Settings2::iid, &ICoreWebView2Settings3::iid,
+                                  &ICoreWebView2Settings4::iid}) {
             if (IsEqualGUID(asked, *older)) {
                 *object = static_cast<ICoreWebView2Settings5*>(this);
                 AddRef();
