@@ -174,7 +174,8 @@ int icon_with_png(const fs::path& in_file, const fs::path& png_file, const fs::p
     std::uint32_t png_side = static_cast<std::uint32_t>(big(16));
     std::size_t count = little(icon, 4, 2);
     if (icon.size() < 6 + 16 * count || png_side != static_cast<std::uint32_t>(big(20))) {
-        std::fprintf(stderr, "fernhaulers-embed: %s is not an icon of square images\n",
+        std::fprintf(stderr,
+                     "fernhaulers-embed: %s is no icon of square images, or it is cut short\n",
                      in_file.c_str());
         return 1;
     }
