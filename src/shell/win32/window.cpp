@@ -274,7 +274,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_NCCALCSIZE:
             if (w == TRUE) {
-                // No frame: the client area is the whole window. A maximised window may hang
+                // No caption, and the page is the client area. A maximised window may hang
                 // over its monitor's edges, so the page keeps to the work area of the monitor
                 // it is going to, which the proposed rectangle names.
                 auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
