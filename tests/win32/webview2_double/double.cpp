@@ -908,23 +908,23 @@ struct ScriptKey {
     bool alt = false;
 };
 
-ScriptKey parse_key(std::string_view spec) {
+ScriptKey parse_key(std::string_view name) {
     ScriptKey parsed;
     while (true) {
-        auto plus = spec.find('+');
-        if (plus == std::string_view::npos || plus + 1 == spec.size()) break;
-        std::string_view modifier = spec.substr(0, plus);
+        auto plus = name.find('+');
+        if (plus == std::string_view::npos || plus + 1 == name.size()) break;
+        std::string_view modifier = name.substr(0, plus);
         if (modifier == "ctrl") parsed.control = true;
         if (modifier == "shift") parsed.shift = true;
         if (modifier == "alt") parsed.alt = true;
-        spec.remove_prefix(plus + 1);
+        name.remove_prefix(plus + 1);
     }
-    if (spec == "space") {
+    if (name == "space") {
         parsed.key = VK_SPACE;
-    } else if (spec.size() > 1 && spec[0] == 'F') {
-        parsed.key = VK_F1 + static_cast<UINT>(std::stoi(std::string(spec.substr(1)))) - 1;
-    } else if (spec.size() == 1) {
-        parsed.key = static_cast<unsigned char>(spec[0]);
+    } else if (name.size() > 1 && name[0] == 'F') {
+        parsed.key = VK_F1 + static_cast<UINT>(std::stoi(std::string(name.substr(1)))) - 1;
+    } else if (name.size() == 1) {
+        parsed.key = static_cast<unsigned char>(name[0]);
     }
     return parsed;
 }
@@ -951,8 +951,8 @@ std::string runtime_does(const ScriptKey& k, BOOL browser_keys) {
 
 // A key pressed while the page has the focus: offered to the host's handlers with the
 // thread's key state holding its modifiers, as the runtime does, then acted on.
-void press_key(View* view, const std::string& spec) {
-    ScriptKey k = parse_key(spec);
+void press_key(View* view, const std::string& name) {
+    ScriptKey k = parse_key(name);
     BYTE saved[256] = {};
     GetKeyboardState(saved);
     BYTE held[256];
@@ -969,7 +969,7 @@ void press_key(View* view, const std::string& spec) {
     for (auto& handler : view->keys.list)
         invoke("AcceleratorKeyPressed", [&] { handler->Invoke(view->controller, args.get()); });
     SetKeyboardState(saved);
-    log("key " + spec + " handled=" + (args->handled() ? "1" : "0") +
+    log("key " + name + " handled=" + (args->handled() ? "1" : "0") +
         " runtime=" + (args->handled() ? "nothing" : runtime_does(k, view->browser_keys)));
 }
 
