@@ -147,6 +147,53 @@ TEST_F(Window, KeyboardAndWheelZoomAreOff) {
               (nlohmann::json{1180, 1}));
 }
 
+// Real keys from the X server while a text field of the page has the focus: a browser's keys
+// (reload, print, find, save, caret browsing) do nothing, while typing, select-all, the
+// clipboard, undo and redo work as in any text field.
+TEST_F(Window, BrowserKeysDoNothingWhileEditingKeysWork) {
+    Session session(driver());
+    session.run(R"js((() => {
+        window.__notReloaded = true;
+        const field = document.createElement("textarea");
+        field.id = "keys-field";
+        field.style.cssText =
+          "position:fixed;left:100px;top:100px;width:300px;height:80px;z-index:9999";
+        document.body.appendChild(field);
+        window.__keysSeen = [];
+        addEventListener("keydown", (event) => window.__keysSeen.push(event.key), true);
+      })())js");
+    auto rect = session.window_rect();
+    const char* count_windows = "xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l";
+    auto windows_before = output_of(count_windows);
+    output_of(fmt::format(
+        "xdotool mousemove {} {} click 1 sleep 0.3 type abc; xdotool sleep 0.2 key F5 ctrl+r "
+        "ctrl+shift+r ctrl+p ctrl+f F3 ctrl+s F7 sleep 1",
+        rect["x"].get<int>() + 200, rect["y"].get<int>() + 140));
+    auto kept = session.run("[window.__notReloaded === true, document.activeElement.id]");
+    EXPECT_EQ(kept.at("ok"), (nlohmann::json{true, "keys-field"}));
+    EXPECT_EQ(output_of(count_windows), windows_before)
+        << "a key opened a window (a print or save dialog)";
+    // The page still hears the keys, as it would any other.
+    auto seen = session.run("window.__keysSeen.filter((k) => /^F[0-9]/.test(k))").at("ok");
+    EXPECT_EQ(seen, (nlohmann::json{"F5", "F3", "F7"}));
+    auto value = [&] {
+        return session.run("document.getElementById('keys-field').value").at("ok");
+    };
+    EXPECT_EQ(value(), "abc");
+
+    // Each key's effect, as soon as the page shows it.
+    auto after = [&](const std::string& keys, const std::string& expected) {
+        output_of("xdotool key " + keys);
+        EXPECT_TRUE(eventually([&] { return value() == expected; }, std::chrono::seconds(10)))
+            << keys << " left " << value() << ", not " << expected;
+    };
+    after("ctrl+a ctrl+c End ctrl+v", "abcabc");
+    after("ctrl+z", "abc");
+    after("ctrl+shift+z", "abcabc");
+    after("ctrl+z", "abc");
+    after("ctrl+y", "abcabc");
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheLauncher) {
     Session session(driver());
     ASSERT_FALSE(driver().launched().empty());

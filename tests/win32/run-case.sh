@@ -11,10 +11,14 @@
 #   absent: REGEX    no log line may match
 #   dpi: N           the prefix's display scaling, in dots per inch (96 is 100 %)
 #   screen: WxH      the run gets an X server of its own of this size
-#   centred: yes     the last reported window sits in the middle of its work area
+#   centred: yes     the last reported page sits in the middle of its work area
 #   exit: N          the launcher's exit code (0 unless given)
 #   args: ARGUMENTS  the launcher's command line (none unless given)
 #   error: REGEX     a line of the launcher's error output must match
+#   runtime: first   the double answers as a runtime of the first release, without the
+#                    interfaces added since
+#   fixed: yes       the double stands in a fixed-version runtime's folder, which the
+#                    runtime's own variable names, rather than through the development hook
 # A log line of the double's that starts with "fault" fails every case.
 set -euo pipefail
 template=$1 launcher=$2 double=$3 case_file=$4
@@ -41,7 +45,14 @@ fi
 sed -n 's/^script: //p' "$case_file" >"$run/script"
 : >"$run/log"
 status=0
-FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") \
+runtime=(FERNHAULERS_WEBVIEW2_CLIENT="$(windows_path "$double")")
+if grep -q '^fixed: yes' "$case_file"; then
+  mkdir -p "$run/fixed/EBWebView/x64"
+  cp "$double" "$run/fixed/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  runtime=(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$(windows_path "$run/fixed")")
+fi
+generation=$(sed -n 's/^runtime: //p' "$case_file")
+env "${runtime[@]}" FERNHAULERS_DOUBLE_RUNTIME="$generation" \
 FERNHAULERS_DOUBLE_LOG=$(windows_path "$run/log") \
 FERNHAULERS_DOUBLE_SCRIPT=$(windows_path "$run/script") \
   timeout 120 /usr/lib/wine/wine64 "$launcher" $(sed -n 's/^args: //p' "$case_file") \
@@ -75,13 +86,14 @@ done < <(sed -n 's/^error: //p' "$case_file")
 if grep -q '^fault' "$run/log"; then complain "the double logged a fault"; fi
 
 if grep -q '^centred: yes' "$case_file"; then
-  x='' y='' w='' h='' wx='' wy='' ww='' wh=''
-  read -r x y w h wx wy ww wh < <(grep '^window ' "$run/log" | tail -1 |
-    sed -E 's/^window (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+) client [0-9]+ [0-9]+ work (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+).*/\1 \2 \3 \4 \5 \6 \7 \8/') || true
-  if [ -z "$wh" ]; then
+  # The page (the client area) is centred; the resize borders around it are clear.
+  w='' h='' wx='' wy='' ww='' wh='' x='' y=''
+  read -r w h wx wy ww wh x y < <(grep '^window ' "$run/log" | tail -1 |
+    sed -E 's/^window .* client ([0-9]+) ([0-9]+) work (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+) .* page (-?[0-9]+) (-?[0-9]+)$/\1 \2 \3 \4 \5 \6 \7 \8/') || true
+  if [ -z "$y" ]; then
     complain "no window was reported"
   elif [ "$x" != $((wx + (ww - w) / 2)) ] || [ "$y" != $((wy + (wh - h) / 2)) ]; then
-    complain "window at $x,$y size ${w}x$h is not centred in the work area $wx,$wy ${ww}x$wh"
+    complain "page at $x,$y size ${w}x$h is not centred in the work area $wx,$wy ${ww}x$wh"
   fi
 fi
 

@@ -49,6 +49,11 @@ struct Machine {
         variables[name] = value;
         return *this;
     }
+    Machine& policy(HKEY root, const std::wstring& name, const std::wstring& program,
+                    const std::wstring& value) {
+        values[{root, L"Software\\Policies\\Microsoft\\Edge\\WebView2\\" + name, program}] = value;
+        return *this;
+    }
     Machine& file_version(const std::wstring& path, const std::wstring& version) {
         versions[path] = version;
         return *this;
@@ -77,6 +82,7 @@ struct Machine {
             return it->second;
         };
         facts.program_folder = L"C:\\Games\\Fernhaulers";
+        facts.program_name = L"launcher.exe";
         return facts;
     }
 };
@@ -93,7 +99,22 @@ struct Case {
     std::wstring client;  // the library found, or empty when the search fails
     std::wstring version;
     std::string failure;  // a part of the failure text
+    int kind = runtime_installed;
 };
+
+// Beta per machine and Canary per user, both usable.
+Machine beta_and_canary() {
+    return Machine()
+        .version(HKEY_LOCAL_MACHINE, beta, L"121.0.2277.4")
+        .file(L"C:\\Program Files (x86)\\Microsoft\\Edge Beta\\Application\\121.0.2277.4" + dll)
+        .version(HKEY_CURRENT_USER, canary, L"123.0.2350.0")
+        .file(L"C:\\Users\\anna\\AppData\\Local\\Microsoft\\Edge SxS\\Application\\123.0.2350.0" +
+              dll);
+}
+const std::wstring beta_client =
+    L"C:\\Program Files (x86)\\Microsoft\\Edge Beta\\Application\\121.0.2277.4" + dll;
+const std::wstring canary_client =
+    L"C:\\Users\\anna\\AppData\\Local\\Microsoft\\Edge SxS\\Application\\123.0.2350.0" + dll;
 
 std::vector<Case> cases() {
     return {
@@ -168,12 +189,43 @@ std::vector<Case> cases() {
              .variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"D:\\Fixed\\119.0.2151.97")
              .file(L"D:\\Fixed\\119.0.2151.97" + dll)
              .file_version(L"D:\\Fixed\\119.0.2151.97\\msedgewebview2.exe", L"119.0.2151.97"),
-         false, L"D:\\Fixed\\119.0.2151.97" + dll, L"119.0.2151.97", ""},
+         false, L"D:\\Fixed\\119.0.2151.97" + dll, L"119.0.2151.97", "", runtime_fixed_version},
+        {"the override folder as this program's policy per machine",
+         Machine()
+             .policy(HKEY_LOCAL_MACHINE, L"BrowserExecutableFolder", L"launcher.exe", L"D:\\Fixed")
+             .policy(HKEY_CURRENT_USER, L"BrowserExecutableFolder", L"launcher.exe", L"E:\\Other")
+             .file(L"D:\\Fixed" + dll)
+             .file(L"E:\\Other" + dll),
+         false, L"D:\\Fixed" + dll, L"", "", runtime_fixed_version},
+        {"the override folder as every program's policy per user",
+         Machine()
+             .policy(HKEY_CURRENT_USER, L"BrowserExecutableFolder", L"*", L"E:\\Other")
+             .policy(HKEY_CURRENT_USER, L"BrowserExecutableFolder", L"other.exe", L"D:\\Fixed")
+             .file(L"D:\\Fixed" + dll)
+             .file(L"E:\\Other" + dll),
+         false, L"E:\\Other" + dll, L"", "", runtime_fixed_version},
+        {"the environment variable before the policy",
+         Machine()
+             .variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"D:\\Fixed")
+             .policy(HKEY_LOCAL_MACHINE, L"BrowserExecutableFolder", L"launcher.exe", L"E:\\Other")
+             .file(L"D:\\Fixed" + dll)
+             .file(L"E:\\Other" + dll),
+         false, L"D:\\Fixed" + dll, L"", "", runtime_fixed_version},
+        {"the channel preference 1 searches from Canary",
+         beta_and_canary().variable(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1"), false,
+         canary_client, L"123.0.2350.0", ""},
+        {"the channel preference as a policy",
+         beta_and_canary().policy(HKEY_LOCAL_MACHINE, L"ReleaseChannelPreference", L"launcher.exe",
+                                  L"1"),
+         false, canary_client, L"123.0.2350.0", ""},
+        {"the channel preference 0 keeps the stable order",
+         beta_and_canary().variable(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"0"), false,
+         beta_client, L"121.0.2277.4", ""},
         {"a relative override folder is the launcher's",
          Machine()
              .variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"runtime")
              .file(L"C:\\Games\\Fernhaulers\\runtime" + dll),
-         false, L"C:\\Games\\Fernhaulers\\runtime" + dll, L"", ""},
+         false, L"C:\\Games\\Fernhaulers\\runtime" + dll, L"", "", runtime_fixed_version},
         {"an empty override is not one",
          Machine()
              .variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"")
@@ -241,6 +293,7 @@ TEST(FindRuntime, Table) {
                     << c.name;
                 EXPECT_EQ(fh::platform::to_utf8(found->version), fh::platform::to_utf8(c.version))
                     << c.name;
+                EXPECT_EQ(found->kind, c.kind) << c.name;
             }
         }
     }

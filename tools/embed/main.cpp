@@ -3,9 +3,12 @@
 //   fernhaulers-embed assets DIST_DIR OUT.cpp   every file under DIST_DIR, Brotli-compressed,
 //                                               as the shell's asset table (shell/assets.h)
 //   fernhaulers-embed text NAME IN_FILE OUT.h   one text file as a std::string_view constant
+//   fernhaulers-embed icon IN.ico PNG OUT.ico   the icon with its entry of the PNG's size
+//                                               stored as that PNG, as Windows reads 256 x 256
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,15 +141,89 @@ int text_constant(const std::string& name, const fs::path& in_file, const fs::pa
     return 0;
 }
 
+std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+void put_little(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// ImageMagick 6 stores every size of an icon as a bitmap; Windows reads a 256 x 256 one as a
+// PNG, much smaller. The entry of the PNG's size takes the PNG, the others stay.
+int icon_with_png(const fs::path& in_file, const fs::path& png_file, const fs::path& out_file) {
+    std::string icon;
+    std::string png;
+    if (!read_all(in_file, icon) || !read_all(png_file, png) || icon.size() < 6 ||
+        png.size() < 24 || png.compare(1, 3, "PNG") != 0) {
+        std::fprintf(stderr, "fernhaulers-embed: cannot read %s or %s\n", in_file.c_str(),
+                     png_file.c_str());
+        return 1;
+    }
+    // The PNG's width and height, big-endian in its header chunk; 256 is 0 in an entry.
+    auto big = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    std::uint32_t png_side = static_cast<std::uint32_t>(big(16));
+    std::size_t count = little(icon, 4, 2);
+    if (icon.size() < 6 + 16 * count || png_side != static_cast<std::uint32_t>(big(20))) {
+        std::fprintf(stderr,
+                     "fernhaulers-embed: %s is no icon of square images, or it is cut short\n",
+                     in_file.c_str());
+        return 1;
+    }
+    std::string header = icon.substr(0, 6 + 16 * count);
+    std::string data;
+    bool replaced = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t entry = 6 + 16 * i;
+        std::uint32_t side = static_cast<unsigned char>(icon[entry]);
+        if (side == 0) side = 256;
+        std::uint32_t size = little(icon, entry + 8, 4);
+        std::uint32_t offset = little(icon, entry + 12, 4);
+        if (offset + static_cast<std::size_t>(size) > icon.size()) {
+            std::fprintf(stderr, "fernhaulers-embed: %s is cut short\n", in_file.c_str());
+            return 1;
+        }
+        std::string image = icon.substr(offset, size);
+        if (side == png_side) {
+            image = png;
+            replaced = true;
+        }
+        put_little(header, entry + 8, static_cast<std::uint32_t>(image.size()), 4);
+        put_little(header, entry + 12, static_cast<std::uint32_t>(6 + 16 * count + data.size()), 4);
+        data += image;
+    }
+    if (!replaced) {
+        std::fprintf(stderr, "fernhaulers-embed: %s has no %u x %u entry\n", in_file.c_str(),
+                     png_side, png_side);
+        return 1;
+    }
+    if (!write_if_changed(out_file, header + data)) {
+        std::fprintf(stderr, "fernhaulers-embed: cannot write %s\n", out_file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "assets") return assets(args[1], args[2]);
     if (args.size() == 4 && args[0] == "text") return text_constant(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == "icon") return icon_with_png(args[1], args[2], args[3]);
     std::fputs(
         "usage: fernhaulers-embed assets DIST_DIR OUT.cpp\n"
-        "       fernhaulers-embed text NAME IN_FILE OUT.h\n",
+        "       fernhaulers-embed text NAME IN_FILE OUT.h\n"
+        "       fernhaulers-embed icon IN.ico PNG OUT.ico\n",
         stderr);
     return 2;
 }

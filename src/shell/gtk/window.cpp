@@ -2,6 +2,7 @@
 
 #include "shell/assets.h"
 #include "shell/gtk/folder_picker.h"
+#include "shell/gtk/keys.h"
 
 namespace fh::shell::gtk {
 
@@ -67,6 +68,15 @@ MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
     g_signal_connect(view_, "button-press-event", G_CALLBACK(remember_press), this);
+    g_signal_connect(view_, "key-press-event",
+                     G_CALLBACK(+[](WebKitWebView* view, GdkEventKey* event, gpointer) -> gboolean {
+                         const char* command = editing_command(
+                             event->keyval, static_cast<GdkModifierType>(event->state));
+                         if (command == nullptr) return FALSE;
+                         webkit_web_view_execute_editing_command(view, command);
+                         return TRUE;
+                     }),
+                     nullptr);
     // The page's window.close() and the end of an automation session close the window.
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
     g_signal_connect(window_, "destroy", G_CALLBACK(destroyed), this);

@@ -11,6 +11,7 @@
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/navigation.h"
+#include "shell/win32/keys.h"
 #include "shell/win32/transport_script.h"
 
 namespace fh::shell::win32 {
@@ -138,19 +139,19 @@ HRESULT Host::create_environment() {
             [this](HRESULT error, ICoreWebView2Environment* environment) {
                 return environment_ready(error, environment);
             }));
-    return entry_(true, 0,
+    return entry_(true, options_.runtime_kind,
                   options_.user_data_folder.empty() ? nullptr : options_.user_data_folder.c_str(),
                   environment_options.get(), done.get());
 }
 
 void Host::process_failed(int kind) {
     if (kind != process_failed_browser_exited && kind != process_failed_render_exited) return;
-    if (++recoveries_ > max_recoveries) {
+    if (!recoveries_.take(std::chrono::milliseconds(GetTickCount64()))) {
         fail(fmt::format(
-            "the web view's browser processes ended {} times; restart the launcher, and if this "
-            "goes on, repair or reinstall the Microsoft Edge WebView2 Runtime from "
-            "https://developer.microsoft.com/microsoft-edge/webview2/",
-            recoveries_));
+            "the web view's browser processes ended {} times within a minute; restart the "
+            "launcher, and if this goes on, repair or reinstall the Microsoft Edge WebView2 "
+            "Runtime from https://developer.microsoft.com/microsoft-edge/webview2/",
+            recoveries_.recent()));
         return;
     }
     if (kind == process_failed_render_exited) {
@@ -158,10 +159,19 @@ void Host::process_failed(int kind) {
         if (view_) view_->Reload();
         return;
     }
-    // The browser took the web view with it: a new environment, controller and page.
+    // The browser took the web view with it. Its profile is one browser's at a time, so a new
+    // environment waits until the old processes are gone, where the runtime tells of that.
     if (controller_) controller_->Close();
     view_.reset();
     controller_.reset();
+    if (environment_.as<ICoreWebView2Environment5>()) {
+        awaiting_exit_ = true;
+        return;
+    }
+    browser_gone();
+}
+
+void Host::browser_gone() {
     environment_.reset();
     HRESULT result = create_environment();
     if (FAILED(result)) fail(hresult_text(result));
@@ -173,6 +183,21 @@ HRESULT Host::environment_ready(HRESULT error, ICoreWebView2Environment* environ
         return S_OK;
     }
     environment_ = Ref<ICoreWebView2Environment>::share(environment);
+    if (auto exits = environment_.as<ICoreWebView2Environment5>()) {
+        EventToken token{};
+        exits->add_BrowserProcessExited(
+            Ref<ICoreWebView2BrowserProcessExitedEventHandler>(
+                new Handler<ICoreWebView2BrowserProcessExitedEventHandler,
+                            ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*>(
+                    [this](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+                        if (std::exchange(awaiting_exit_, false)) {
+                            MainWindow::post([this] { browser_gone(); });
+                        }
+                        return S_OK;
+                    }))
+                .get(),
+            &token);
+    }
     Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(
         new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                     ICoreWebView2Controller*>(
@@ -203,7 +228,13 @@ void Host::configure() {
         colored->put_DefaultBackgroundColor(background);
     }
     controller_->put_Bounds(window_.content_bounds());
-    controller_->put_IsVisible(TRUE);
+    window_.place_top_edge();
+    // Minimised or hidden (while the game runs) the page stops drawing, as Microsoft asks of
+    // hosts; its script, the bridge and the events go on.
+    controller_->put_IsVisible(window_.shown() ? TRUE : FALSE);
+    window_.on_shown([this](bool shown) {
+        if (controller_) controller_->put_IsVisible(shown ? TRUE : FALSE);
+    });
     window_.on_resized([this](RECT bounds) {
         if (controller_) controller_->put_Bounds(bounds);
     });
@@ -217,6 +248,7 @@ void Host::configure() {
         if (controller_) controller_->NotifyParentWindowPositionChanged();
     });
 
+    EventToken token{};
     Ref<ICoreWebView2Settings> settings;
     if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
         settings->put_IsWebMessageEnabled(TRUE);
@@ -227,9 +259,27 @@ void Host::configure() {
         settings->put_AreDefaultContextMenusEnabled(development);
         settings->put_IsStatusBarEnabled(development);
         settings->put_AreDevToolsEnabled(development);
+        // A launcher is no browser: no reload, print or find keys, no pinch zoom.
+        if (auto keys = settings.as<ICoreWebView2Settings3>()) {
+            keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+        }
+        if (auto pinch = settings.as<ICoreWebView2Settings5>())
+            pinch->put_IsPinchZoomEnabled(FALSE);
     }
+    // The same keys on runtimes without that setting, and the keys the setting leaves on;
+    // Alt+Space opens the system menu, which the page's focus would otherwise keep away.
+    controller_->add_AcceleratorKeyPressed(
+        Ref<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            new Handler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                        ICoreWebView2AcceleratorKeyPressedEventArgs*>(
+                [this](ICoreWebView2Controller*,
+                       ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                    key_pressed(args);
+                    return S_OK;
+                }))
+            .get(),
+        &token);
 
-    EventToken token{};
     // Only the host's own pages, in the window and in any frame.
     Ref<ICoreWebView2NavigationStartingEventHandler> navigation(
         new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
@@ -310,6 +360,33 @@ void Host::configure() {
                 return S_OK;
             }))
             .get());
+}
+
+void Host::key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+    KeyPress press{};
+    UINT key = 0;
+    PhysicalKeyStatus status{};
+    if (FAILED(args->get_KeyEventKind(&press.kind)) || FAILED(args->get_VirtualKey(&key)) ||
+        FAILED(args->get_PhysicalKeyStatus(&status))) {
+        return;
+    }
+    press.key = key;
+    // The runtime keeps the window thread's key state in step with the key it reports.
+    press.control = GetKeyState(VK_CONTROL) < 0;
+    press.shift = GetKeyState(VK_SHIFT) < 0;
+    press.alt = status.is_menu_key_down != FALSE;
+    switch (key_action(press)) {
+        case KeyAction::pass:
+            return;
+        case KeyAction::swallow:
+            args->put_Handled(TRUE);
+            return;
+        case KeyAction::system_menu:
+            args->put_Handled(TRUE);
+            // The menu runs a modal loop: after the handler has returned.
+            MainWindow::post([this] { window_.open_system_menu(); });
+            return;
+    }
 }
 
 void Host::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {

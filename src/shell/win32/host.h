@@ -9,6 +9,7 @@
 #include "shell/bridge.h"
 #include "shell/engine.h"
 #include "shell/win32/com_object.h"
+#include "shell/win32/recoveries.h"
 #include "shell/win32/runtime.h"
 #include "shell/win32/webview2_com.h"
 #include "shell/win32/window.h"
@@ -25,6 +26,7 @@ struct HostOptions {
     bool development = false;
     bool automation = false;
     std::wstring user_data_folder;
+    int runtime_kind = runtime_installed;
     std::string content_policy;
 };
 
@@ -55,19 +57,25 @@ class Host final : public Engine {
     void configure();
     void serve(webview2::ICoreWebView2WebResourceRequestedEventArgs* args);
     void received(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
+    void key_pressed(webview2::ICoreWebView2AcceleratorKeyPressedEventArgs* args);
     // Sends a JSON message to the page, if there still is one.
     void send(const nlohmann::ordered_json& message);
     void fail(std::string reason);
     // Recovers from a browser or renderer process that ended, a bounded number of times.
     void process_failed(int kind);
+    // The old browser has let go of the profile: the new environment, controller and page.
+    void browser_gone();
 
     MainWindow& window_;
     Bridge* bridge_ = nullptr;
     HostOptions options_;
     std::function<void(std::string)> failed_;
     webview2::CreateEnvironmentEntry entry_ = nullptr;
-    static constexpr int max_recoveries = 3;
-    int recoveries_ = 0;
+    // Three new starts a minute; a fourth ends the launcher.
+    Recoveries recoveries_{3, std::chrono::minutes(1)};
+    // A browser that ended still holds the profile until its processes are gone; the new
+    // environment waits for that.
+    bool awaiting_exit_ = false;
     webview2::Ref<webview2::ICoreWebView2Environment> environment_;
     webview2::Ref<webview2::ICoreWebView2Controller> controller_;
     webview2::Ref<webview2::ICoreWebView2> view_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 #include <cwctype>
@@ -129,7 +130,22 @@ Result<WebViewRuntime> from_override(const RuntimeFacts& facts, const std::wstri
     }
     std::wstring version = facts.file_version(folder / L"msedgewebview2.exe").value_or(L"");
     if (too_old(version)) return fail(update_text(version));
-    return WebViewRuntime{version, client};
+    return WebViewRuntime{version, client, runtime_fixed_version};
+}
+
+// An override: its environment variable, else its policy value per machine, then per user,
+// for this program or for every program ("*").
+std::optional<std::wstring> override_value(const RuntimeFacts& facts, const wchar_t* variable,
+                                           const wchar_t* policy) {
+    if (auto value = non_empty(facts.environment(variable))) return value;
+    std::wstring key = std::wstring(runtime_policy_key) + policy;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        for (const std::wstring& name : {facts.program_name, std::wstring(L"*")}) {
+            if (name.empty()) continue;
+            if (auto value = non_empty(facts.registry(root, key, name.c_str()))) return value;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -149,7 +165,10 @@ RuntimeFacts system_runtime_facts() {
                                               version->most & 0xFFFF, version->least >> 16,
                                               version->least & 0xFFFF));
     };
-    if (auto self = platform::executable_path()) facts.program_folder = self->parent_path();
+    if (auto self = platform::executable_path()) {
+        facts.program_folder = self->parent_path();
+        facts.program_name = self->filename().native();
+    }
     return facts;
 }
 
@@ -159,11 +178,15 @@ Result<WebViewRuntime> find_runtime(const RuntimeFacts& facts, bool development)
             return WebViewRuntime{L"", std::filesystem::path(*client)};
         }
     }
-    if (auto folder = non_empty(facts.environment(runtime_folder_variable))) {
+    if (auto folder = override_value(facts, runtime_folder_variable, L"BrowserExecutableFolder")) {
         return from_override(facts, *folder);
     }
+    auto order = channels;
+    if (override_value(facts, channel_preference_variable, L"ReleaseChannelPreference") == L"1") {
+        std::reverse(order.begin(), order.end());
+    }
     std::optional<std::wstring> older;
-    for (const auto& channel : channels) {
+    for (const auto& channel : order) {
         for (const auto& record : records) {
             std::wstring update(record.update);
             auto version = non_empty(

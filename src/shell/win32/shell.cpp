@@ -2,12 +2,15 @@
 
 #include <objbase.h>
 #include <windows.h>
+// After windows.h.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "build_config.h"
 #include "core/runtime.h"
+#include "data/settings.h"
 #include "platform/platform.h"
 #include "platform/windows/utf16.h"
 #include "shell/bridge.h"
@@ -15,6 +18,7 @@
 #include "shell/site_policy.h"
 #include "shell/win32/host.h"
 #include "shell/win32/runtime.h"
+#include "shell/win32/start_box.h"
 #include "shell/win32/start_note.h"
 #include "shell/win32/window.h"
 
@@ -38,12 +42,18 @@ bool error_output_read() {
     return GetFileType(error) != FILE_TYPE_UNKNOWN;
 }
 
+// No usable WebView2 Runtime was found: the box then says how to get one.
+bool runtime_unusable = false;
+
 }  // namespace
 
 std::string run(const Config& config, const Options& options) {
     if constexpr (build::development) win32::follow_start_note();
     auto runtime = win32::find_runtime(win32::system_runtime_facts(), config.development);
-    if (!runtime) return runtime.error();
+    if (!runtime) {
+        runtime_unusable = true;
+        return runtime.error();
+    }
     auto entry = win32::load_runtime(*runtime);
     if (!entry) return entry.error();
     // The web view's objects live in a single-threaded apartment on the window thread.
@@ -52,12 +62,18 @@ std::string run(const Config& config, const Options& options) {
     }
 
     static win32::MainWindow window;
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"APPICON");
-    std::string failure = window.create(platform::to_utf16(config.product_name), icon);
+    // The icon's own image at each size the system shows (the title of Alt+Tab and the task
+    // bar, the small one in the window's menu), never one scaled from another size.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    HICON large = nullptr;
+    HICON small = nullptr;
+    LoadIconMetric(instance, L"APPICON", LIM_LARGE, &large);
+    LoadIconMetric(instance, L"APPICON", LIM_SMALL, &small);
+    std::string failure = window.create(platform::to_utf16(config.product_name), large, small);
     if (!failure.empty()) return "the window could not be made: " + failure;
     static win32::Host host(
         window, win32::HostOptions{config.development, options.automation, user_data_folder(),
-                                   host_content_policy(config.site_url)});
+                                   runtime->kind, host_content_policy(config.site_url)});
     static ShellApp app(host, config);
     static Runtime pool;
     static Bridge bridge(host, Context{app, config, pool});
@@ -85,10 +101,14 @@ void report_start_failure(const std::string& reason) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     // A script or test that captures the output must never be held by a box.
-    if (!error_output_read()) {
-        MessageBoxW(nullptr, platform::to_utf16(text).c_str(), L"Fernhaulers",
-                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    if (error_output_read()) return;
+    if (runtime_unusable) {
+        win32::show_runtime_box(text,
+                                win32::box_language(load_settings(), GetUserDefaultUILanguage()));
+        return;
     }
+    MessageBoxW(nullptr, platform::to_utf16(text).c_str(), L"Fernhaulers",
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace fh::shell

@@ -33,11 +33,27 @@ inline constexpr int move_focus_programmatic = 0;
 // COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED and _RENDER_PROCESS_EXITED.
 inline constexpr int process_failed_browser_exited = 0;
 inline constexpr int process_failed_render_exited = 1;
+// COREWEBVIEW2_KEY_EVENT_KIND: KEY_DOWN, KEY_UP, SYSTEM_KEY_DOWN, SYSTEM_KEY_UP.
+inline constexpr int key_down = 0;
+inline constexpr int key_up = 1;
+inline constexpr int system_key_down = 2;
+inline constexpr int system_key_up = 3;
+
+// COREWEBVIEW2_PHYSICAL_KEY_STATUS.
+struct PhysicalKeyStatus {
+    UINT32 repeat_count;
+    UINT32 scan_code;
+    BOOL is_extended_key;
+    BOOL is_menu_key_down;
+    BOOL was_key_down;
+    BOOL is_key_released;
+};
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Settings;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2WebResourceResponse;
 
 // {2fde08a8-1e9a-4766-8c05-95a9ceb9d1c5}; implemented by the host.
@@ -77,6 +93,65 @@ struct ICoreWebView2Environment : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE
     CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                               ICoreWebView2WebResourceResponse** response) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(IUnknown* handler,
+                                                                     EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventToken token) = 0;
+};
+
+// {41f3632b-5ef4-404f-ad82-2d606c5a9a21}
+struct ICoreWebView2Environment2 : ICoreWebView2Environment {
+    static constexpr GUID iid{
+        0x41f3632b, 0x5ef4, 0x404f, {0xad, 0x82, 0x2d, 0x60, 0x6c, 0x5a, 0x9a, 0x21}};
+    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method,
+                                                               IStream* body, LPCWSTR headers,
+                                                               IUnknown** request) = 0;
+};
+
+// {80a22ae3-be7c-4ce2-afe1-5a50056cdeeb}
+struct ICoreWebView2Environment3 : ICoreWebView2Environment2 {
+    static constexpr GUID iid{
+        0x80a22ae3, 0xbe7c, 0x4ce2, {0xaf, 0xe1, 0x5a, 0x50, 0x05, 0x6c, 0xde, 0xeb}};
+    virtual HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2CompositionController(HWND parent, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(IUnknown** info) = 0;
+};
+
+// {20944379-6dcf-41d6-a0a0-abc0fc50de0d}
+struct ICoreWebView2Environment4 : ICoreWebView2Environment3 {
+    static constexpr GUID iid{
+        0x20944379, 0x6dcf, 0x41d6, {0xa0, 0xa0, 0xab, 0xc0, 0xfc, 0x50, 0xde, 0x0d}};
+    virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND window,
+                                                                     IUnknown** provider) = 0;
+};
+
+// COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL and _FAILED.
+inline constexpr int browser_exit_normal = 0;
+inline constexpr int browser_exit_failed = 1;
+
+// {1f00663f-af8c-4782-9cdd-dd01c52e34cb}
+struct ICoreWebView2BrowserProcessExitedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x1f00663f, 0xaf8c, 0x4782, {0x9c, 0xdd, 0xdd, 0x01, 0xc5, 0x2e, 0x34, 0xcb}};
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(int* kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) = 0;
+};
+
+// {fa504257-a216-4911-a860-fe8825712861}
+struct ICoreWebView2BrowserProcessExitedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Environment* sender,
+                                             ICoreWebView2BrowserProcessExitedEventArgs* args) = 0;
+};
+
+// {319e423d-e0d7-4b8d-9254-ae9475de9b17}
+struct ICoreWebView2Environment5 : ICoreWebView2Environment4 {
+    static constexpr GUID iid{
+        0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
+    virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventToken token) = 0;
 };
 
 // {4d00c0d1-9434-4eb6-8078-8697a560334f}; handlers of the events the host does not use are
@@ -102,8 +177,8 @@ struct ICoreWebView2Controller : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE remove_GotFocus(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_LostFocus(IUnknown* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_LostFocus(EventToken token) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(IUnknown* handler,
-                                                                EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+        ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) = 0;
@@ -140,6 +215,62 @@ struct ICoreWebView2Settings : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL on) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* on) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL on) = 0;
+};
+
+// {ee9a0f68-f46c-4e32-ac23-ef8cac224d2a}
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+    static constexpr GUID iid{
+        0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
+    virtual HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR agent) = 0;
+};
+
+// {fdb5ab74-af33-4854-84f0-0a631deb5eba}
+struct ICoreWebView2Settings3 : ICoreWebView2Settings2 {
+    static constexpr GUID iid{
+        0xfdb5ab74, 0xaf33, 0x4854, {0x84, 0xf0, 0x0a, 0x63, 0x1d, 0xeb, 0x5e, 0xba}};
+    virtual HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL on) = 0;
+};
+
+// {cb56846c-4168-4d53-b04f-03b6d6796ff2}
+struct ICoreWebView2Settings4 : ICoreWebView2Settings3 {
+    static constexpr GUID iid{
+        0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL on) = 0;
+};
+
+// {183e7052-1d03-43a0-ab99-98e043b66b39}
+struct ICoreWebView2Settings5 : ICoreWebView2Settings4 {
+    static constexpr GUID iid{
+        0x183e7052, 0x1d03, 0x43a0, {0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsPinchZoomEnabled(BOOL* on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL on) = 0;
+};
+
+// {9f760f8a-fb79-42be-9990-7b56900fa9c7}
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x9f760f8a, 0xfb79, 0x42be, {0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7}};
+    virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(int* kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+
+// {b29c7e28-fa79-41a8-8e44-65811c76dcb2}
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                             ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
 // {5b495469-e119-438a-9b18-7604f25f2e49}

@@ -9,18 +9,19 @@
 
 #include "platform/windows/error_text.h"
 #include "shell/win32/folder_picker.h"
+#include "shell/win32/frame.h"
 #include "shell/win32/maximized.h"
+#include "shell/win32/placement.h"
 
 namespace fh::shell::win32 {
 
 namespace {
 
 constexpr const wchar_t* class_name = L"FernhaulersMainWindow";
+constexpr const wchar_t* band_class_name = L"FernhaulersTopEdge";
 constexpr UINT run_tasks = WM_APP + 1;
 // The page's dark background, shown until it paints.
 constexpr COLORREF background = RGB(14, 14, 15);
-// The band along the edges that resizes the window, in logical pixels.
-constexpr int resize_band = 4;
 
 std::mutex tasks_lock;
 std::deque<std::function<void()>> tasks;
@@ -59,21 +60,45 @@ MonitorArea primary_monitor() {
     return monitor_area(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
+// The page's top edge, which resizes the window: a child over the web view, all but clear,
+// that answers as the frame's top border and hands presses to the main window.
+LRESULT CALLBACK top_edge(HWND band, UINT message, WPARAM w, LPARAM l) {
+    HWND window = GetParent(band);
+    switch (message) {
+        case WM_NCHITTEST:
+            return SendMessageW(window, WM_NCHITTEST, w, l);
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            return SendMessageW(window, message, w, l);
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return DefWindowProcW(band, message, w, l);
+    }
+}
+
 }  // namespace
 
-std::string MainWindow::create(const std::wstring& title, HICON icon) {
+std::string MainWindow::create(const std::wstring& title, HICON large_icon, HICON small_icon) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
-    window_class.hIcon = icon;
-    window_class.hIconSm = icon;
+    window_class.hIcon = large_icon;
+    window_class.hIconSm = small_icon;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = CreateSolidBrush(background);
     window_class.lpszClassName = class_name;
     if (RegisterClassExW(&window_class) == 0) return platform::last_error_text();
+    WNDCLASSEXW band_class{};
+    band_class.cbSize = sizeof(band_class);
+    band_class.lpfnWndProc = top_edge;
+    band_class.hInstance = instance;
+    band_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    band_class.lpszClassName = band_class_name;
+    RegisterClassExW(&band_class);
 
     hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, class_name, title.c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -87,18 +112,17 @@ std::string MainWindow::create(const std::wstring& title, HICON icon) {
     MARGINS shadow{0, 0, 0, 1};
     DwmExtendFrameIntoClientArea(hwnd_, &shadow);
 
-    // Sized for the monitor the window came up on, and no larger than its work area.
-    RECT work = work_area(hwnd_);
-    int width = std::min(scaled(initial_width), static_cast<int>(work.right - work.left));
-    int height = std::min(scaled(initial_height), static_cast<int>(work.bottom - work.top));
-    width = std::max(width, scaled(minimum_width));
-    height = std::max(height, scaled(minimum_height));
-    int x = work.left + (work.right - work.left - width) / 2;
-    int y = work.top + (work.bottom - work.top - height) / 2;
+    // Over the page, so above the web view's window, all but clear (1 of 255).
+    top_edge_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE, band_class_name, L"", WS_CHILD, 0,
+                                0, 0, 0, hwnd_, nullptr, instance, nullptr);
+    if (top_edge_) SetLayeredWindowAttributes(top_edge_, 0, 1, LWA_ALPHA);
+
+    // Sized for the monitor the window came up on, its page no larger than the work area.
+    RECT place = around(first_place(work_area(hwnd_), dpi_of(hwnd_)), frame_for(dpi_of(hwnd_)));
     // The frame change makes the system ask for the client area again; without it the first
     // size still counts the frame that WM_NCCALCSIZE removes.
-    SetWindowPos(hwnd_, nullptr, x, y, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return {};
 }
 
@@ -109,19 +133,33 @@ void MainWindow::show() {
     SetForegroundWindow(hwnd_);
 }
 
-int MainWindow::scaled(int logical) const {
-    return MulDiv(logical, static_cast<int>(dpi_of(hwnd_)), USER_DEFAULT_SCREEN_DPI);
-}
-
 RECT MainWindow::content_bounds() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    // The edges stay the window's own so that they can resize it; maximised there are none.
-    if (!IsZoomed(hwnd_)) {
-        int band = scaled(resize_band);
-        InflateRect(&client, -band, -band);
-    }
     return client;
+}
+
+void MainWindow::place_top_edge() {
+    if (!top_edge_) return;
+    if (IsZoomed(hwnd_) || IsIconic(hwnd_)) {
+        ShowWindow(top_edge_, SW_HIDE);
+        return;
+    }
+    RECT client = content_bounds();
+    // Above the web view's window, which the runtime makes after this one.
+    SetWindowPos(top_edge_, HWND_TOP, 0, 0, client.right, frame_for(dpi_of(hwnd_)).top_band,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+bool MainWindow::shown() const {
+    return hwnd_ && IsWindowVisible(hwnd_) && !IsIconic(hwnd_);
+}
+
+void MainWindow::check_shown() {
+    bool now = shown();
+    if (now == was_shown_) return;
+    was_shown_ = now;
+    if (shown_changed_) shown_changed_(now);
 }
 
 void MainWindow::minimize() {
@@ -148,6 +186,31 @@ void MainWindow::toggle_maximized() {
 void MainWindow::pick_folder(const std::string& title,
                              std::function<void(std::optional<std::string>)> done) {
     done(win32::pick_folder(hwnd_, title));
+}
+
+void MainWindow::open_system_menu() {
+    if (!hwnd_) return;
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (menu == nullptr) return;
+    // The entries a framed window's menu would offer in this state.
+    bool zoomed = IsZoomed(hwnd_) != FALSE;
+    bool iconic = IsIconic(hwnd_) != FALSE;
+    auto enable = [menu](UINT command, bool on) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, zoomed || iconic);
+    enable(SC_MOVE, !zoomed && !iconic);
+    enable(SC_SIZE, !zoomed && !iconic);
+    enable(SC_MINIMIZE, !iconic);
+    enable(SC_MAXIMIZE, !zoomed);
+    enable(SC_CLOSE, true);
+    RECT frame{};
+    GetWindowRect(hwnd_, &frame);
+    UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON |
+                 (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    int x = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? frame.right : frame.left;
+    BOOL command = TrackPopupMenu(menu, flags, x, frame.top, 0, hwnd_, nullptr);
+    if (command != 0) PostMessageW(hwnd_, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }
 
 void MainWindow::unminimize() {
@@ -199,37 +262,31 @@ LRESULT CALLBACK MainWindow::procedure(HWND hwnd, UINT message, WPARAM w, LPARAM
 
 LRESULT MainWindow::hit_test(LPARAM l) const {
     POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    RECT frame{};
-    GetWindowRect(hwnd_, &frame);
-    if (!PtInRect(&frame, point)) return HTNOWHERE;
-    if (IsZoomed(hwnd_)) return HTCLIENT;
-    int band = scaled(resize_band);
-    bool left = point.x < frame.left + band;
-    bool right = point.x >= frame.right - band;
-    bool top = point.y < frame.top + band;
-    bool bottom = point.y >= frame.bottom - band;
-    if (top && left) return HTTOPLEFT;
-    if (top && right) return HTTOPRIGHT;
-    if (bottom && left) return HTBOTTOMLEFT;
-    if (bottom && right) return HTBOTTOMRIGHT;
-    if (left) return HTLEFT;
-    if (right) return HTRIGHT;
-    if (top) return HTTOP;
-    if (bottom) return HTBOTTOM;
-    return HTCLIENT;
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    if (IsZoomed(hwnd_)) return PtInRect(&window, point) ? HTCLIENT : HTNOWHERE;
+    RECT page = content_bounds();
+    MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(&page), 2);
+    return frame_hit(window, page, frame_for(dpi_of(hwnd_)), point);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_NCCALCSIZE:
             if (w == TRUE) {
-                // No frame: the client area is the whole window. A maximised window may hang
+                // No caption, and the page is the client area. A maximised window may hang
                 // over its monitor's edges, so the page keeps to the work area of the monitor
                 // it is going to, which the proposed rectangle names.
+                auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
                 if (IsZoomed(hwnd_)) {
-                    auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
                     sizes->rgrc[0] = maximized_area(
                         monitor_area(MonitorFromRect(&sizes->rgrc[0], MONITOR_DEFAULTTONEAREST)));
+                } else {
+                    // The resize borders stay outside the page, where Windows draws them clear.
+                    Frame frame = frame_for(dpi_of(hwnd_));
+                    sizes->rgrc[0].left += frame.insets.left;
+                    sizes->rgrc[0].right -= frame.insets.right;
+                    sizes->rgrc[0].bottom -= frame.insets.bottom;
                 }
                 return 0;
             }
@@ -242,7 +299,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_GETMINMAXINFO: {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
-            limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
+            // The minimum is the page's; the system measures the window with its borders.
+            SIZE least = minimum_size(work_area(hwnd_), dpi_of(hwnd_));
+            Frame frame = frame_for(dpi_of(hwnd_));
+            limits->ptMinTrackSize = {least.cx + frame.insets.left + frame.insets.right,
+                                      least.cy + frame.insets.top + frame.insets.bottom};
             auto place =
                 maximized_place(primary_monitor(),
                                 monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));
@@ -280,7 +341,15 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_SIZE:
             if (resized_ && w != SIZE_MINIMIZED) resized_(content_bounds());
+            place_top_edge();
+            check_shown();
             return 0;
+        case WM_WINDOWPOSCHANGED: {
+            // Shown or hidden; WM_SIZE and WM_MOVE still come from DefWindowProc.
+            LRESULT result = DefWindowProcW(hwnd_, message, w, l);
+            check_shown();
+            return result;
+        }
         case WM_ERASEBKGND: {
             RECT client{};
             GetClientRect(hwnd_, &client);

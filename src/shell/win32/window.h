@@ -10,12 +10,6 @@
 
 namespace fh::shell::win32 {
 
-// Sizes in logical pixels (96 per inch); the window scales them to its monitor.
-inline constexpr int initial_width = 1180;
-inline constexpr int initial_height = 720;
-inline constexpr int minimum_width = 1024;
-inline constexpr int minimum_height = 640;
-
 // The launcher's one window: frameless, with the system's shadow, resizable from its edges,
 // dark until the page paints. Window-thread only, except post().
 class MainWindow final : public EngineWindow {
@@ -26,17 +20,24 @@ class MainWindow final : public EngineWindow {
 
     // Creates the window, hidden, centred on the work area of the monitor it comes up on.
     // Fails with the system's description.
-    std::string create(const std::wstring& title, HICON icon);
+    std::string create(const std::wstring& title, HICON large_icon, HICON small_icon);
     void show();
 
     HWND hwnd() const { return hwnd_; }
     // The area the web view covers, in physical pixels of the client area.
     RECT content_bounds() const;
+    // Keeps the page's top edge, which resizes the window where it has no border, over the
+    // web view; again once the web view has made its window.
+    void place_top_edge();
     // Called whenever the content bounds change, and when the window has gone.
     void on_resized(std::function<void(RECT)> handler) { resized_ = std::move(handler); }
     void on_destroyed(std::function<void()> handler) { destroyed_ = std::move(handler); }
     // Called when the window gets the keyboard focus or is activated, to hand the focus on.
     void on_focused(std::function<void()> handler) { focused_ = std::move(handler); }
+    // Called with false when the window is minimised or hidden, with true when it is back.
+    void on_shown(std::function<void(bool)> handler) { shown_changed_ = std::move(handler); }
+    // Whether the window is on the screen: visible and not minimised.
+    bool shown() const;
     // Called when the window moves on the screen or its monitor's scale changes.
     void on_moved(std::function<void()> handler) { moved_ = std::move(handler); }
 
@@ -49,6 +50,9 @@ class MainWindow final : public EngineWindow {
     // The system's folder dialog, over this window; `done` is called before it returns.
     void pick_folder(const std::string& title,
                      std::function<void(std::optional<std::string>)> done) override;
+    // The window's system menu (restore, move, size, minimise, maximise, close) at its
+    // top-left corner, as Alt+Space opens it on a framed window.
+    void open_system_menu();
     void unminimize() override;
     void present() override;
     // Activating the window hands the focus on to the web view.
@@ -64,13 +68,17 @@ class MainWindow final : public EngineWindow {
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     LRESULT hit_test(LPARAM l) const;
-    int scaled(int logical) const;
 
     HWND hwnd_ = nullptr;
+    HWND top_edge_ = nullptr;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
     std::function<void()> focused_;
     std::function<void()> moved_;
+    std::function<void(bool)> shown_changed_;
+    bool was_shown_ = false;
+    // Tells the handler when shown() has changed.
+    void check_shown();
 };
 
 }  // namespace fh::shell::win32

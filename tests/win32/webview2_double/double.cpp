@@ -87,8 +87,36 @@ std::string setting_line(const char* name, BOOL on) {
     return std::string("setting ") + name + " " + (on ? "1" : "0");
 }
 
-class Settings final : public ComObject<ICoreWebView2Settings> {
+// A runtime of the first release (FERNHAULERS_DOUBLE_RUNTIME=first), which knows none of the
+// later interfaces: the double refuses them as such a runtime does.
+bool first_release() {
+    return variable(L"FERNHAULERS_DOUBLE_RUNTIME") == L"first";
+}
+
+// The settings of a current runtime, up to ICoreWebView2Settings5.
+class Settings final : public ComObject<ICoreWebView2Settings5> {
   public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
+        if (first_release() && !IsEqualGUID(asked, IID_IUnknown) &&
+            !IsEqualGUID(asked, ICoreWebView2Settings::iid)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        if (IsEqualGUID(asked, ICoreWebView2Settings::iid)) {
+            *object = static_cast<ICoreWebView2Settings5*>(this);
+            AddRef();
+            return S_OK;
+        }
+        for (const GUID* older : {&ICoreWebView2Settings2::iid, &ICoreWebView2Settings3::iid,
+                                  &ICoreWebView2Settings4::iid}) {
+            if (IsEqualGUID(asked, *older)) {
+                *object = static_cast<ICoreWebView2Settings5*>(this);
+                AddRef();
+                return S_OK;
+            }
+        }
+        return ComObject<ICoreWebView2Settings5>::QueryInterface(asked, object);
+    }
 #define FH_SETTING(Name)                                      \
     HRESULT STDMETHODCALLTYPE get_##Name(BOOL* on) override { \
         *on = TRUE;                                           \
@@ -106,7 +134,31 @@ class Settings final : public ComObject<ICoreWebView2Settings> {
     FH_SETTING(AreDefaultContextMenusEnabled)
     FH_SETTING(AreHostObjectsAllowed)
     FH_SETTING(IsZoomControlEnabled)
+    FH_SETTING(IsBuiltInErrorPageEnabled)
+    FH_SETTING(IsPasswordAutosaveEnabled)
+    FH_SETTING(IsGeneralAutofillEnabled)
+    FH_SETTING(IsPinchZoomEnabled)
 #undef FH_SETTING
+    explicit Settings(BOOL* browser_keys) : browser_keys_(browser_keys) {}
+    HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* on) override {
+        *on = *browser_keys_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL on) override {
+        log(setting_line("AreBrowserAcceleratorKeysEnabled", on));
+        *browser_keys_ = on;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) override {
+        *agent = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR) override {
+        return E_NOTIMPL;
+    }
+
+  private:
+    BOOL* browser_keys_;  // the web view's
 };
 
 class Response final : public ComObject<ICoreWebView2WebResourceResponse> {
@@ -299,6 +351,47 @@ void invoke(const char* event, Call call) {
     handler_running = std::move(outer);
 }
 
+class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+  public:
+    KeyArgs(int kind, UINT key, bool alt) : kind_(kind), key_(key) {
+        status_.repeat_count = 1;
+        status_.scan_code = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+        status_.is_menu_key_down = alt ? TRUE : FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_KeyEventKind(int* kind) override {
+        *kind = kind_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+        *key = key_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+        *lparam =
+            static_cast<INT>(1 | (status_.scan_code << 16) | (status_.is_menu_key_down << 29));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) override {
+        *status = status_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled;
+        return S_OK;
+    }
+    BOOL handled() const { return handled_; }
+
+  private:
+    int kind_;
+    UINT key_;
+    PhysicalKeyStatus status_{};
+    BOOL handled_ = FALSE;
+};
+
 class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
   public:
     explicit ProcessFailedArgs(int kind) : kind_(kind) {}
@@ -312,6 +405,12 @@ class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEvent
 };
 
 class View;
+
+// The browser processes of the environment whose browser ended are still going away: their
+// profile is not free yet for another browser, which Microsoft's documentation forbids.
+bool profile_held = false;
+// They are gone: the profile is free and the environment hears BrowserProcessExited.
+void browser_processes_gone();
 
 // The web view the script plays on: the newest one, after the host has made a new one.
 View* current_view = nullptr;
@@ -331,6 +430,9 @@ class View final : public ComObject<ICoreWebView2> {
     Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources;
     Handlers<ICoreWebView2WebMessageReceivedEventHandler> messages;
     Handlers<ICoreWebView2ProcessFailedEventHandler> failures;
+    Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+    ICoreWebView2Controller* controller = nullptr;  // the owner
+    BOOL browser_keys = TRUE;
     bool closed = false;
 
     // A navigation as the page or its user starts it; true when the host let it go on.
@@ -371,6 +473,8 @@ class View final : public ComObject<ICoreWebView2> {
         auto handlers = std::move(failures.list);
         if (kind == process_failed_browser_exited) {
             closed = true;
+            profile_held = true;
+            defer(browser_processes_gone);
             navigation.list.clear();
             frame_navigation.list.clear();
             new_window.list.clear();
@@ -386,7 +490,7 @@ class View final : public ComObject<ICoreWebView2> {
     }
 
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-        *settings = new Settings();
+        *settings = new Settings(&browser_keys);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
@@ -521,6 +625,7 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
   public:
     explicit Controller(HWND parent) : view_(new View()) {
         view_->parent = parent;
+        view_->controller = this;
         current_view = view_.get();
     }
     ~Controller() override {
@@ -557,6 +662,10 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
         view_->closed = true;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+        ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventToken* token) override {
+        return view_->keys.add(handler, token);
+    }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
         view_->AddRef();
         *view = view_.get();
@@ -581,7 +690,6 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
     FH_UNUSED(remove_GotFocus, EventToken)
     FH_UNUSED(add_LostFocus, IUnknown*, EventToken*)
     FH_UNUSED(remove_LostFocus, EventToken)
-    FH_UNUSED(add_AcceleratorKeyPressed, IUnknown*, EventToken*)
     FH_UNUSED(remove_AcceleratorKeyPressed, EventToken)
     FH_UNUSED(get_ParentWindow, HWND*)
     FH_UNUSED(put_ParentWindow, HWND)
@@ -592,10 +700,34 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
     Ref<View> view_;
 };
 
-#undef FH_UNUSED
-
-class Environment final : public ComObject<ICoreWebView2Environment> {
+class BrowserExitArgs final : public ComObject<ICoreWebView2BrowserProcessExitedEventArgs> {
   public:
+    HRESULT STDMETHODCALLTYPE get_BrowserProcessExitKind(int* kind) override {
+        *kind = browser_exit_failed;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override {
+        *id = 4242;
+        return S_OK;
+    }
+};
+
+class Environment final : public ComObject<ICoreWebView2Environment5> {
+  public:
+    Handlers<ICoreWebView2BrowserProcessExitedEventHandler> exits;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override {
+        for (const GUID* older :
+             {&ICoreWebView2Environment::iid, &ICoreWebView2Environment2::iid,
+              &ICoreWebView2Environment3::iid, &ICoreWebView2Environment4::iid}) {
+            if (IsEqualGUID(asked, *older)) {
+                *object = static_cast<ICoreWebView2Environment5*>(this);
+                AddRef();
+                return S_OK;
+            }
+        }
+        return ComObject<ICoreWebView2Environment5>::QueryInterface(asked, object);
+    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         wchar_t title[256] = {};
@@ -616,7 +748,39 @@ class Environment final : public ComObject<ICoreWebView2Environment> {
         *response = new Response(content, status, headers ? headers : L"");
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+        return hand_out(L"120.0.2210.91", version);
+    }
+    HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventToken* token) override {
+        return exits.add(handler, token);
+    }
+    // clang-format off
+    FH_UNUSED(add_NewBrowserVersionAvailable, IUnknown*, EventToken*)
+    FH_UNUSED(remove_NewBrowserVersionAvailable, EventToken)
+    FH_UNUSED(CreateWebResourceRequest, LPCWSTR, LPCWSTR, IStream*, LPCWSTR, IUnknown**)
+    FH_UNUSED(CreateCoreWebView2CompositionController, HWND, IUnknown*)
+    FH_UNUSED(CreateCoreWebView2PointerInfo, IUnknown**)
+    FH_UNUSED(GetAutomationProviderForWindow, HWND, IUnknown**)
+    FH_UNUSED(remove_BrowserProcessExited, EventToken)
+    // clang-format on
 };
+
+// Every environment made, kept for the run: the one whose browser ended hears of it even
+// when the host has let go of it.
+std::vector<Ref<Environment>> environments;
+
+#undef FH_UNUSED
+
+void browser_processes_gone() {
+    profile_held = false;
+    log("browser processes gone");
+    if (environments.empty()) return;
+    Environment* environment = environments.back().get();
+    Ref<BrowserExitArgs> args(new BrowserExitArgs());
+    for (auto& handler : environment->exits.list)
+        invoke("BrowserProcessExited", [&] { handler->Invoke(environment, args.get()); });
+}
 
 HWND root_window() {
     return current_view ? GetAncestor(current_view->parent, GA_ROOT) : nullptr;
@@ -635,6 +799,17 @@ void press_primary(bool down) {
     SendInput(1, &input, sizeof(input));
 }
 
+// The width of an icon's image, 0 for none.
+long icon_width(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
 void report_window() {
     HWND root = root_window();
     RECT frame{};
@@ -649,6 +824,8 @@ void report_window() {
         return std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
     };
     bool fills = EqualRect(&frame, &work) != FALSE;
+    POINT page{0, 0};
+    ClientToScreen(root, &page);
     log("window " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
         size(frame) + " client " + size(client) + " work " + std::to_string(work.left) + " " +
         std::to_string(work.top) + " " + size(work) + " dpi " +
@@ -656,7 +833,144 @@ void report_window() {
         std::to_string(IsWindowVisible(root) ? 1 : 0) + " zoomed " +
         std::to_string(IsZoomed(root) ? 1 : 0) + " iconic " +
         std::to_string(IsIconic(root) ? 1 : 0) + " fills-work " + std::to_string(fills ? 1 : 0) +
-        " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0));
+        " icon " + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0) + " page " +
+        std::to_string(page.x) + " " + std::to_string(page.y));
+    auto icon = [root](int which) {
+        return std::to_string(icon_width(reinterpret_cast<HICON>(GetClassLongPtrW(root, which))));
+    };
+    log("icons large " + icon(GCLP_HICON) + " small " + icon(GCLP_HICONSM) + " system " +
+        std::to_string(GetSystemMetrics(SM_CXICON)) + " " +
+        std::to_string(GetSystemMetrics(SM_CXSMICON)));
+}
+
+// What a press at a point given relative to the page's top-left corner would meet: the
+// window there (a child of the page, or the window itself on its page or its borders) and
+// what it answers to WM_NCHITTEST, as the system asks before each press. Wine's own search
+// of the screen leaves out the borders, which its X window does not cover.
+void hit(int x, int y) {
+    HWND root = root_window();
+    RECT client{};
+    GetClientRect(root, &client);
+    POINT inside{x, y};
+    HWND under = root;
+    if (PtInRect(&client, inside)) {
+        under = ChildWindowFromPointEx(root, inside, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    }
+    POINT point{x, y};
+    ClientToScreen(root, &point);
+    LRESULT code = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    const char* name = "other";
+    switch (code) {
+        case HTCLIENT:
+            name = "page";
+            break;
+        case HTLEFT:
+            name = "left";
+            break;
+        case HTRIGHT:
+            name = "right";
+            break;
+        case HTTOP:
+            name = "top";
+            break;
+        case HTBOTTOM:
+            name = "bottom";
+            break;
+        case HTTOPLEFT:
+            name = "top-left";
+            break;
+        case HTTOPRIGHT:
+            name = "top-right";
+            break;
+        case HTBOTTOMLEFT:
+            name = "bottom-left";
+            break;
+        case HTBOTTOMRIGHT:
+            name = "bottom-right";
+            break;
+        case HTNOWHERE:
+            name = "nowhere";
+            break;
+        default:
+            break;
+    }
+    wchar_t kind[64] = {};
+    GetClassNameW(under, kind, 64);
+    log("hit " + std::to_string(x) + " " + std::to_string(y) + " " + name + " by " +
+        (under == root ? std::string("window") : utf8(kind)));
+}
+
+// A key as a script line names it: "F5", "ctrl+shift+R", "alt+space".
+struct ScriptKey {
+    UINT key = 0;
+    bool control = false;
+    bool shift = false;
+    bool alt = false;
+};
+
+ScriptKey parse_key(std::string_view name) {
+    ScriptKey parsed;
+    while (true) {
+        auto plus = name.find('+');
+        if (plus == std::string_view::npos || plus + 1 == name.size()) break;
+        std::string_view modifier = name.substr(0, plus);
+        if (modifier == "ctrl") parsed.control = true;
+        if (modifier == "shift") parsed.shift = true;
+        if (modifier == "alt") parsed.alt = true;
+        name.remove_prefix(plus + 1);
+    }
+    if (name == "space") {
+        parsed.key = VK_SPACE;
+    } else if (name.size() > 1 && name[0] == 'F') {
+        parsed.key = VK_F1 + static_cast<UINT>(std::stoi(std::string(name.substr(1)))) - 1;
+    } else if (name.size() == 1) {
+        parsed.key = static_cast<unsigned char>(name[0]);
+    }
+    return parsed;
+}
+
+// What the runtime does with a key no handler took: the browser keys that Microsoft lists
+// under AreBrowserAcceleratorKeysEnabled only while that is on; saving the page and caret
+// browsing, which that list does not name, always; and the page's own editing keys.
+std::string runtime_does(const ScriptKey& k, BOOL browser_keys) {
+    bool ctrl = k.control && !k.alt;
+    std::string browser;
+    if (k.key == VK_F5 || (ctrl && k.key == 'R')) browser = "reload";
+    if (ctrl && k.key == 'P') browser = "print";
+    if (k.key == VK_F3 || (ctrl && k.key == 'F')) browser = "find";
+    if (!browser.empty()) return browser_keys ? browser : "nothing";
+    if (ctrl && k.key == 'S') return "save";
+    if (k.key == VK_F7 && !k.control && !k.alt) return "caret-browsing";
+    if (ctrl && k.key == 'C') return "copy";
+    if (ctrl && k.key == 'V') return "paste";
+    if (ctrl && k.key == 'X') return "cut";
+    if (ctrl && k.key == 'A') return "select-all";
+    if (ctrl && k.key == 'Z') return "undo";
+    return "nothing";
+}
+
+// A key pressed while the page has the focus: offered to the host's handlers with the
+// thread's key state holding its modifiers, as the runtime does, then acted on.
+void press_key(View* view, const std::string& name) {
+    ScriptKey k = parse_key(name);
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE held[256];
+    std::copy(saved, saved + 256, held);
+    auto hold = [&held](bool on, std::initializer_list<int> keys) {
+        for (int key : keys)
+            held[key] = on ? 0x80 : 0;
+    };
+    hold(k.control, {VK_CONTROL, VK_LCONTROL});
+    hold(k.shift, {VK_SHIFT, VK_LSHIFT});
+    hold(k.alt, {VK_MENU, VK_LMENU});
+    SetKeyboardState(held);
+    Ref<KeyArgs> args(new KeyArgs(k.alt ? system_key_down : key_down, k.key, k.alt));
+    for (auto& handler : view->keys.list)
+        invoke("AcceleratorKeyPressed", [&] { handler->Invoke(view->controller, args.get()); });
+    SetKeyboardState(saved);
+    log("key " + name + " handled=" + (args->handled() ? "1" : "0") +
+        " runtime=" + (args->handled() ? "nothing" : runtime_does(k, view->browser_keys)));
 }
 
 // One line of the script: what the page or its user does. False when the script waits for
@@ -695,6 +1009,14 @@ bool play(const std::string& line) {
         std::sscanf(rest.c_str(), "%d %d", &width, &height);
         SetWindowPos(root_window(), nullptr, 0, 0, width, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "hit") {
+        int x = 0;
+        int y = 0;
+        std::sscanf(rest.c_str(), "%d %d", &x, &y);
+        hit(x, y);
+    } else if (verb == "restore") {
+        log("restoring");
+        ShowWindow(root_window(), SW_RESTORE);
     } else if (verb == "report") {
         report_window();
     } else if (verb == "swap-buttons") {
@@ -711,6 +1033,16 @@ bool play(const std::string& line) {
         log(std::string("moving ") + (moving ? "1" : "0"));
         press_primary(false);
         if (moving) PostMessageW(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else if (verb == "key") {
+        press_key(view, rest);
+    } else if (verb == "menu") {
+        // A menu's modal loop is running: logged, then ended as if the player pressed Escape.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetCurrentThreadId(), &info);
+        bool open = (info.flags & GUI_INMENUMODE) != 0;
+        log(std::string("menu ") + (open ? "1" : "0"));
+        if (open) EndMenu();
     } else if (verb == "move") {
         int x = 0;
         int y = 0;
@@ -818,11 +1150,16 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
         log("options arguments=" + shown(arguments) + " language=" + shown(language) +
             " target=" + shown(target));
     }
+    if (profile_held) {
+        log("fault: a new environment while the ended browser's processes still hold the "
+            "profile");
+    }
     handler->AddRef();
     defer([handler] {
-        Ref<ICoreWebView2Environment> environment(new Environment());
+        environments.emplace_back(new Environment());
+        Environment* environment = environments.back().get();
         invoke("CreateCoreWebView2EnvironmentCompleted",
-               [&] { handler->Invoke(S_OK, environment.get()); });
+               [&] { handler->Invoke(S_OK, environment); });
         handler->Release();
     });
     return S_OK;
