@@ -13,6 +13,39 @@ export const looks = [
   { language: "tr", theme: "light" },
 ];
 
+// The window sizes players meet: the smallest the window allows, the size it opens at, a large
+// screen, and the opening size at a 1.5 text scale, which the web view meets as a 1.5 zoom.
+export const sizes = [
+  { name: "1024x640", width: 1024, height: 640 },
+  { name: "1180x720", width: 1180, height: 720 },
+  { name: "2560x1440", width: 2560, height: 1440 },
+  { name: "1180x720 at 1.5", width: 1770, height: 1080, zoom: 1.5 },
+];
+
+export async function resize(page, { width, height, zoom = 1 }) {
+  await page.setViewportSize({ width, height });
+  await page.evaluate((factor) => {
+    document.documentElement.style.zoom = factor === 1 ? "" : String(factor);
+  }, zoom);
+  await laidOut(page);
+}
+
+// Waits for the fonts and for the next layout's resize observations (the page's own observers
+// were made first, so theirs are delivered first), then for what they set off.
+export async function laidOut(page) {
+  await page.evaluate(async () => {
+    await document.fonts.ready;
+    await new Promise((resolve) => {
+      const observer = new ResizeObserver(() => {
+        observer.disconnect();
+        resolve();
+      });
+      observer.observe(document.documentElement);
+    });
+  });
+  await advance(page, 0);
+}
+
 export function useBrowser() {
   const handle = {};
   before(async () => {

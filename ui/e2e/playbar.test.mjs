@@ -1,0 +1,112 @@
+// The play bar at the sizes players meet: every status is readable in full (on its lines or in
+// its tip), its controls stay whole and inside the window, and the server picker fits the
+// window and works from the keyboard.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { advance, hostScript, laidOut, openPage, resize, shot, sizes, useBrowser } from "./views.mjs";
+
+const browser = useBrowser();
+const account = { id: 7, name: "Ada Driver", handle: "ada", avatar: null, memberSince: "2025-01-01T00:00:00Z", role: null, company: null };
+const release = (gameVersion) => ({ ...hostScript().answers.feed, release: { version: "0.1.1", gameVersion } });
+const game = (version) => ({ id: "ets2", found: true, path: "/games/ets2", version });
+const refused = (version) => ({ gameVersion: version, supported: false });
+
+// Launch states whose status carries the longest texts, each with the host answers that lead to it.
+const states = {
+  "not supported yet": { feed: release(""), game: game("1.54.1.0"), send_compat: refused("1.54.1.0") },
+  "older game": { game: game("1.52.0.0"), send_compat: refused("1.52.0.0") },
+  "newer game": { game: game("1.54.1.0"), send_compat: refused("1.54.1.0") },
+  "changed files": { game: game("1.53.1.0"), send_compat: refused("1.53.1.0") },
+  "another program": { send_compat: { ...refused("1.53.1.0"), reason: "changed" }, account },
+  "game missing": { game: { id: "ets2", found: false, path: null, version: null } },
+  "steam signed out": { steam_state: "signed_out" },
+  "game running alone": { game_state: "ets2" },
+};
+const failing = { game: "Fernhaulers could not read the game folder because another program holds its files open." };
+
+// Each line of the status as the player sees it: its whole text, whether it is cut, its tip and
+// whether the keyboard stops on it; and where the bar's parts lie.
+const readBar = (page) =>
+  page.evaluate(() => {
+    const rect = (element) => {
+      const { left, right, top, bottom } = element.getBoundingClientRect();
+      return { left, right, top, bottom };
+    };
+    const lines = [...document.querySelectorAll(".status-headline, .status-detail-text")].map((line) => ({
+      text: line.textContent.trim(),
+      cut: [line, ...line.querySelectorAll("*")].some(
+        (part) => part.scrollHeight > part.clientHeight + 1 || part.scrollWidth > part.clientWidth + 1,
+      ),
+      tip: line.getAttribute("data-tip"),
+      focusable: line.tabIndex === 0,
+    }));
+    const parts = [".server-picker", ".status-block", ".game-switch", ".main-button"].map((selector) =>
+      rect(document.querySelector(selector)),
+    );
+    const logs = document.querySelector(".status-detail .text-link");
+    return {
+      lines,
+      parts,
+      logs: logs && { ...rect(logs), whole: logs.scrollWidth <= logs.clientWidth, block: rect(document.querySelector(".status-block")) },
+      viewport: { width: innerWidth, height: innerHeight },
+    };
+  });
+
+async function checkBar(page, where) {
+  const bar = await readBar(page);
+  for (const line of bar.lines) {
+    assert.ok(line.text !== "", `${where}: an empty status line`);
+    if (line.cut) {
+      assert.equal(line.tip, line.text, `${where}: "${line.text}" is cut without its whole text as a tip`);
+      assert.ok(line.focusable, `${where}: "${line.text}" is cut and the keyboard cannot reach it`);
+    } else {
+      assert.equal(line.tip, null, `${where}: "${line.text}" fits, yet has a tip`);
+    }
+  }
+  for (const [index, part] of bar.parts.entries()) {
+    assert.ok(part.left >= 0 && part.right <= bar.viewport.width + 0.5, `${where}: part ${index} leaves the window`);
+    if (index > 0) assert.ok(part.left >= bar.parts[index - 1].right, `${where}: parts ${index - 1} and ${index} overlap`);
+  }
+  if (bar.logs) {
+    assert.ok(bar.logs.whole, `${where}: "Open logs" is cut`);
+    assert.ok(bar.logs.right <= bar.logs.block.right + 0.5 && bar.logs.bottom <= bar.logs.block.bottom + 0.5, `${where}: "Open logs" lies outside the status`);
+  }
+  return bar;
+}
+
+// Tabs from the picker through the status to the game switch; every cut line is a stop whose tip
+// shows its whole text.
+async function tabThroughStatus(page, bar, where) {
+  await page.locator(".picker-button").focus();
+  const cut = bar.lines.filter((line) => line.cut);
+  for (const line of cut) {
+    await page.keyboard.press("Tab");
+    await advance(page, 0);
+    assert.equal(await page.evaluate(() => document.activeElement.textContent.trim()), line.text, `${where}: Tab order`);
+    assert.equal(await page.locator('[role="tooltip"]').textContent(), line.text, `${where}: tip on focus`);
+  }
+}
+
+describe("play bar", () => {
+  for (const size of sizes) {
+    for (const language of ["en", "tr"]) {
+      it(`shows every status whole at ${size.name} in ${language}`, async () => {
+        for (const [index, [name, answers]] of [...Object.entries(states), ["failure", null]].entries()) {
+          const theme = index % 2 ? "light" : "dark";
+          const host = answers ? hostScript({ answers }) : hostScript({ failures: failing });
+          const { page, errors } = await openPage(browser, { settings: { language, theme }, host });
+          await resize(page, size);
+          await advance(page, 2_000);
+          await laidOut(page);
+          const where = `${name} at ${size.name} in ${language}`;
+          const bar = await checkBar(page, where);
+          assert.equal(bar.logs !== null, answers === null, `${where}: "Open logs" only with a failure`);
+          await tabThroughStatus(page, bar, where);
+          if (size.name === "1024x640") await shot(page, `playbar-${name.replaceAll(" ", "-")}-${language}-${size.name}`);
+          assert.deepEqual(errors, []);
+          await page.close();
+        }
+      });
+    }
+  }
+});
