@@ -109,4 +109,82 @@ describe("play bar", () => {
       });
     }
   }
+
+  // Twelve servers, the play server last: the list fits between the button and the window's top
+  // and scrolls, the keys move through it and keep the option they reach in view, and Escape or
+  // a pick leaves the focus on the button.
+  const many = Array.from({ length: 12 }, (_, index) => ({
+    ...hostScript().answers.feed.servers[0],
+    id: `s${index + 1}`,
+    name: `Europe #${index + 1}`,
+    host: `192.0.2.${20 + index}`,
+    online: index % 4 !== 3,
+    players: 1_000 * index,
+  }));
+  const twelve = hostScript({
+    answers: { feed: { ...hostScript().answers.feed, servers: many }, account },
+    byHost: { ping: Object.fromEntries(many.map((server, index) => [server.host, 10 + index])) },
+  });
+  const keep = { joins: ["s12", "s12", "s12"], server: "s12" };
+
+  for (const size of sizes) {
+    it(`fits twelve servers into the window and moves through them with the keys at ${size.name}`, async () => {
+      for (const language of ["en", "tr"]) {
+        const where = `${size.name} in ${language}`;
+        const { page, errors } = await openPage(browser, { settings: { language, theme: "dark", ...keep }, host: twelve });
+        await resize(page, size);
+        const button = page.locator(".picker-button");
+        await button.focus();
+        await page.keyboard.press("ArrowUp");
+        const list = page.getByRole("listbox");
+        await laidOut(page);
+        const shown = () =>
+          list.evaluate((element) => {
+            const box = element.getBoundingClientRect();
+            const active = element.querySelector('[aria-selected="true"]');
+            const row = active.getBoundingClientRect();
+            return {
+              top: box.top,
+              bottom: box.bottom,
+              buttonTop: document.querySelector(".picker-button").getBoundingClientRect().top,
+              active: active.querySelector(".picker-name").textContent,
+              activeInView: row.top >= box.top - 0.5 && row.bottom <= box.bottom + 0.5,
+              pointedAt: document.querySelector(".picker-button").getAttribute("aria-activedescendant") === active.id,
+              focusOnButton: document.activeElement === document.querySelector(".picker-button"),
+            };
+          });
+        let now = await shown();
+        assert.ok(now.top >= 0 && now.bottom <= now.buttonTop, `${where}: the list leaves the window (${now.top} to ${now.bottom})`);
+        assert.deepEqual([now.active, now.activeInView, now.pointedAt, now.focusOnButton], ["Europe #12", true, true, true], where);
+        if (size.name === "1024x640") await shot(page, `picker-twelve-${language}`);
+        for (const [key, name] of [["Home", "Europe #1"], ["ArrowDown", "Europe #2"], ["End", "Europe #12"], ["ArrowUp", "Europe #11"], ["PageUp", "Europe #6"]]) {
+          await page.keyboard.press(key);
+          await advance(page, 0);
+          now = await shown();
+          assert.deepEqual([now.active, now.activeInView, now.pointedAt], [name, true, true], `${where}: after ${key}`);
+        }
+        await page.keyboard.press("Escape");
+        await list.waitFor({ state: "detached" });
+        assert.equal(await button.evaluate((element) => element === document.activeElement), true, `${where}: focus after Escape`);
+        assert.equal(await button.locator(".picker-name").textContent(), "Europe #12");
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("Home");
+        await page.keyboard.press("Enter");
+        await list.waitFor({ state: "detached" });
+        assert.equal(await button.locator(".picker-name").textContent(), "Europe #1");
+        assert.equal(await button.evaluate((element) => element === document.activeElement), true, `${where}: focus after a pick`);
+        const saved = await page.evaluate(() =>
+          window.__hostCalls.filter(([command]) => command === "save_settings").map(([, args]) => JSON.parse(args.json).server),
+        );
+        assert.equal(saved.at(-1), "s1");
+        // A pick with the pointer leaves the focus on the button too.
+        await button.click();
+        await list.getByRole("option", { name: /Europe #2\b/ }).click();
+        assert.equal(await button.locator(".picker-name").textContent(), "Europe #2");
+        assert.equal(await button.evaluate((element) => element === document.activeElement), true, `${where}: focus after a click`);
+        assert.deepEqual(errors, []);
+        await page.close();
+      }
+    });
+  }
 });
