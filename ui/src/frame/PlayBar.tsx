@@ -39,6 +39,9 @@ export interface PlayBarProps {
   onOpenLogs(): void;
 }
 
+// The skip link's target.
+export const mainButtonId = "main-button";
+
 const busyLabels = {
   checking: "Checking…",
   verifying: "Verifying",
@@ -127,6 +130,7 @@ export function PlayBar({
       <GameSwitch onChooseEts2={onChooseEts2} />
       <button
         type="button"
+        id={mainButtonId}
         className={`main-button look-${button.look}`}
         aria-disabled={action === null}
         data-phase={launch.phase}
