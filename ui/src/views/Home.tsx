@@ -51,7 +51,12 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
       {servers ? (
         <>
           <div className="home-live-total">
-            <span className="home-live-count mono">{formatCount(language, totals.players)}</span>
+            <span
+              className="home-live-count mono"
+              style={{ ["--figures" as string]: formatCount(language, totals.players).length }}
+            >
+              {formatCount(language, totals.players)}
+            </span>
             <span className="home-live-lines">
               <span>{t("drivers on the road")}</span>
               <span className="dim">
