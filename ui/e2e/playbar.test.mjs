@@ -3,7 +3,7 @@
 // window and works from the keyboard.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { advance, hostScript, laidOut, openPage, resize, shot, sizes, useBrowser } from "./views.mjs";
+import { advance, hostScript, laidOut, openPage, resize, shot, sizes, twelveServers, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const account = { id: 7, name: "Ada Driver", handle: "ada", avatar: null, memberSince: "2025-01-01T00:00:00Z", role: null, company: null };
@@ -113,18 +113,8 @@ describe("play bar", () => {
   // Twelve servers, the play server last: the list fits between the button and the window's top
   // and scrolls, the keys move through it and keep the option they reach in view, and Escape or
   // a pick leaves the focus on the button.
-  const many = Array.from({ length: 12 }, (_, index) => ({
-    ...hostScript().answers.feed.servers[0],
-    id: `s${index + 1}`,
-    name: `Europe #${index + 1}`,
-    host: `192.0.2.${20 + index}`,
-    online: index % 4 !== 3,
-    players: 1_000 * index,
-  }));
-  const twelve = hostScript({
-    answers: { feed: { ...hostScript().answers.feed, servers: many }, account },
-    byHost: { ping: Object.fromEntries(many.map((server, index) => [server.host, 10 + index])) },
-  });
+  const base = twelveServers();
+  const twelve = { ...base, answers: { ...base.answers, account } };
   const keep = { joins: ["s12", "s12", "s12"], server: "s12" };
 
   for (const size of sizes) {

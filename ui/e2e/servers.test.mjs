@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { advance, hostScript, laidOut, looks, openPage, resize, sizes, texts, shot, useBrowser } from "./views.mjs";
+import { advance, cutRows, hostScript, laidOut, looks, openPage, resize, sizes, texts, shot, twelveServers, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const rowNames = (page) => texts(page.locator(".server-row-name"));
@@ -97,4 +97,16 @@ describe("servers", () => {
       }
     });
   }
+
+  it("rests with whole rows in the list at every size", async () => {
+    for (const size of sizes) {
+      const { page } = await openPage(browser, { query: "#servers", host: twelveServers() });
+      await resize(page, size);
+      await advance(page, 1_000);
+      await laidOut(page);
+      assert.deepEqual(await cutRows(page, ".servers-list"), [], size.name);
+      assert.ok((await page.locator(".servers-list").evaluate((list) => list.clientHeight)) > 0, size.name);
+      await page.close();
+    }
+  });
 });

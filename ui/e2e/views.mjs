@@ -46,6 +46,35 @@ export async function laidOut(page) {
   await advance(page, 0);
 }
 
+// The rows of a scrolling list that its visible box cuts through, by their text.
+export const cutRows = (page, selector) =>
+  page.locator(selector).evaluate((list) => {
+    const box = list.getBoundingClientRect();
+    return [...list.children]
+      .filter((row) => {
+        const { top, bottom } = row.getBoundingClientRect();
+        return top < box.bottom - 0.5 && bottom > box.bottom + 0.5;
+      })
+      .map((row) => row.textContent);
+  });
+
+// Twelve servers, online and offline, with their pings.
+export function twelveServers() {
+  const base = hostScript();
+  const servers = Array.from({ length: 12 }, (_, index) => ({
+    ...base.answers.feed.servers[0],
+    id: `s${index + 1}`,
+    name: `Europe #${index + 1}`,
+    host: `192.0.2.${20 + index}`,
+    online: index % 4 !== 3,
+    players: 1_000 * index,
+  }));
+  return hostScript({
+    answers: { feed: { ...base.answers.feed, servers } },
+    byHost: { ping: Object.fromEntries(servers.map((server, index) => [server.host, 10 + index])) },
+  });
+}
+
 export function useBrowser() {
   const handle = {};
   before(async () => {

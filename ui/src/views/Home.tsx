@@ -11,6 +11,7 @@ import { formatCount, formatDate, formatDay, formatTime } from "../format";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { FillBar } from "./FillBar";
+import { useWholeRows } from "./useWholeRows";
 import { gameFigure, launcherFigure, serverFigure, type Figure } from "./homeRules";
 import { kindLabel } from "./newsRules";
 import { serverTotals } from "./serverRules";
@@ -36,6 +37,7 @@ function FigureCell({ label, figure }: { label: string; figure: Figure }) {
 function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(): void }) {
   const { t, language } = useTexts();
   const totals = serverTotals(servers ?? []);
+  const rows = useWholeRows<HTMLDivElement, HTMLUListElement>(servers);
   return (
     <section className="panel home-live rise-1" aria-label={t("Live")}>
       <div className="home-live-head">
@@ -64,23 +66,25 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
               </span>
             </span>
           </div>
-          <ul className="home-live-servers">
-            {servers.map((server) => (
-              <li key={server.id}>
-                <span className="home-live-server">
-                  <span className={`clamp-1${server.online ? "" : " dim"}`}>{server.name}</span>
-                  <span className="mono dim">
-                    {server.online
-                      ? formatCount(language, server.players)
-                      : server.planned
-                        ? t("Soon")
-                        : t("Offline")}
+          <div className="rows-room" ref={rows.holder}>
+            <ul className="home-live-servers" ref={rows.list}>
+              {servers.map((server) => (
+                <li key={server.id}>
+                  <span className="home-live-server">
+                    <span className={`clamp-1${server.online ? "" : " dim"}`}>{server.name}</span>
+                    <span className="mono dim">
+                      {server.online
+                        ? formatCount(language, server.players)
+                        : server.planned
+                          ? t("Soon")
+                          : t("Offline")}
+                    </span>
                   </span>
-                </span>
-                <FillBar server={server} height={4} />
-              </li>
-            ))}
-          </ul>
+                  <FillBar server={server} height={4} />
+                </li>
+              ))}
+            </ul>
+          </div>
         </>
       ) : (
         <Placeholder height={160} />

@@ -13,6 +13,7 @@ import { formatCount } from "../format";
 import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { FillBar } from "./FillBar";
+import { useWholeRows } from "./useWholeRows";
 import { detailsServer, serverOrders, serverTotals, visibleServers, type ServerOrder } from "./serverRules";
 import type { ViewProps } from "./viewProps";
 import "./views.css";
@@ -210,6 +211,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
   const shown = all ? detailsServer(all, visible, highlighted) : null;
   const totals = serverTotals(all ?? []);
   const openMap = () => void client.openExternal(links.map);
+  const rows = useWholeRows<HTMLDivElement, HTMLUListElement>(visible.map((server) => server.id).join(" "));
 
   return (
     <div className="view-page servers-view">
@@ -243,23 +245,25 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
               <ChevronDown size={15} aria-hidden="true" />
             </PopupListbox>
           </div>
-          <ul className="servers-list">
-            {all
-              ? visible.map((server) => (
-                  <ServerRow
-                    key={server.id}
-                    server={server}
-                    highlighted={server.id === shown?.id}
-                    selected={server.id === settings.server}
-                    onPick={() => setHighlighted(server.id)}
-                  />
-                ))
-              : [0, 1, 2].map((index) => (
-                  <li key={index}>
-                    <Placeholder height={66} />
-                  </li>
-                ))}
-          </ul>
+          <div className="rows-room" ref={rows.holder}>
+            <ul className="servers-list" ref={rows.list}>
+              {all
+                ? visible.map((server) => (
+                    <ServerRow
+                      key={server.id}
+                      server={server}
+                      highlighted={server.id === shown?.id}
+                      selected={server.id === settings.server}
+                      onPick={() => setHighlighted(server.id)}
+                    />
+                  ))
+                : [0, 1, 2].map((index) => (
+                    <li key={index}>
+                      <Placeholder height={66} />
+                    </li>
+                  ))}
+            </ul>
+          </div>
           <div className="servers-bar">
             <span>
               <span className="mono">{formatCount(language, totals.players)}</span> {t("drivers on")}{" "}
