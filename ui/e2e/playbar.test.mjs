@@ -84,6 +84,9 @@ async function tabThroughStatus(page, bar, where) {
     await advance(page, 0);
     assert.equal(await page.evaluate(() => document.activeElement.textContent.trim()), line.text, `${where}: Tab order`);
     assert.equal(await page.locator('[role="tooltip"]').textContent(), line.text, `${where}: tip on focus`);
+    await page.keyboard.press("Escape");
+    await advance(page, 0);
+    assert.equal(await page.locator('[role="tooltip"]').count(), 0, `${where}: Escape puts the tip away`);
   }
 }
 
