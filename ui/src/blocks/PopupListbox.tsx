@@ -45,14 +45,12 @@ export function PopupListbox<T>({
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
   const [maxHeight, setMaxHeight] = useState<number | null>(null);
-  const current = Math.max(
-    0,
-    options.findIndex((option) => keyOf(option) === value),
-  );
+  // -1 when the value is none of the options (a play server that closed meanwhile).
+  const current = options.findIndex((option) => keyOf(option) === value);
   const optionId = (index: number) => `${id}-${index}`;
 
   const show = () => {
-    setActive(current);
+    setActive(Math.max(0, current));
     setOpen(true);
   };
   const pick = (index: number) => {
@@ -166,7 +164,7 @@ export function PopupListbox<T>({
               id={optionId(index)}
               role="option"
               aria-selected={index === active}
-              className={`${index === active ? "active " : ""}${index === current && value !== null ? "current" : ""}`.trim() || undefined}
+              className={[index === active && "active", index === current && "current"].filter(Boolean).join(" ") || undefined}
               onPointerMove={() => setActive(index)}
               onClick={() => pick(index)}
             >
