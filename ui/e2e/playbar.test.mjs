@@ -57,7 +57,8 @@ async function checkBar(page, where) {
   for (const line of bar.lines) {
     assert.ok(line.text !== "", `${where}: an empty status line`);
     if (line.cut) {
-      assert.equal(line.tip, line.text, `${where}: "${line.text}" is cut without its whole text as a tip`);
+      // The tip puts a space between the parts of a line (a tag and a version).
+      assert.equal(line.tip?.replace(/\s+/g, ""), line.text.replace(/\s+/g, ""), `${where}: "${line.text}" is cut without its whole text as a tip`);
       assert.ok(line.focusable, `${where}: "${line.text}" is cut and the keyboard cannot reach it`);
     } else {
       assert.equal(line.tip, null, `${where}: "${line.text}" fits, yet has a tip`);
@@ -83,7 +84,7 @@ async function tabThroughStatus(page, bar, where) {
     await page.keyboard.press("Tab");
     await advance(page, 0);
     assert.equal(await page.evaluate(() => document.activeElement.textContent.trim()), line.text, `${where}: Tab order`);
-    assert.equal(await page.locator('[role="tooltip"]').textContent(), line.text, `${where}: tip on focus`);
+    assert.equal(await page.locator('[role="tooltip"]').textContent(), line.tip, `${where}: tip on focus`);
     await page.keyboard.press("Escape");
     await advance(page, 0);
     assert.equal(await page.locator('[role="tooltip"]').count(), 0, `${where}: Escape puts the tip away`);
@@ -104,6 +105,7 @@ describe("play bar", () => {
           const where = `${name} at ${size.name} in ${language}`;
           const bar = await checkBar(page, where);
           assert.equal(bar.logs !== null, answers === null, `${where}: "Open logs" only with a failure`);
+          if (where === "newer game at 1024x640 in tr") assert.equal(bar.lines[0].tip, "ETS2 sürümü desteklenmiyor 1.54.1.0");
           await tabThroughStatus(page, bar, where);
           if (size.name === "1024x640") await shot(page, `playbar-${name.replaceAll(" ", "-")}-${language}-${size.name}`);
           assert.deepEqual(errors, []);

@@ -14,7 +14,7 @@ export function useOverflowTip<E extends HTMLElement>(wording: unknown) {
       const over = [element, ...element.querySelectorAll<HTMLElement>("*")].some(
         (part) => part.scrollHeight > part.clientHeight + 1 || part.scrollWidth > part.clientWidth + 1,
       );
-      setCut(over ? (element.textContent ?? "").trim() || null : null);
+      setCut(over ? wordsOf(element) || null : null);
     };
     measure();
     // Text reflows without its box changing size when the page's fonts arrive.
@@ -29,4 +29,12 @@ export function useOverflowTip<E extends HTMLElement>(wording: unknown) {
   }, [wording]);
 
   return { ref, cut };
+}
+
+// The text of every part, a space between parts (a tag and the version beside it).
+function wordsOf(element: HTMLElement): string {
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  const parts: string[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) parts.push(node.textContent ?? "");
+  return parts.join(" ").replace(/\s+/g, " ").trim();
 }
