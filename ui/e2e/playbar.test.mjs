@@ -3,7 +3,7 @@
 // window and works from the keyboard.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { advance, hostScript, laidOut, openPage, resize, shot, sizes, twelveServers, useBrowser } from "./views.mjs";
+import { advance, cutRows, hostScript, laidOut, openPage, resize, shot, sizes, twelveServers, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const account = { id: 7, name: "Ada Driver", handle: "ada", avatar: null, memberSince: "2025-01-01T00:00:00Z", role: null, company: null };
@@ -151,6 +151,7 @@ describe("play bar", () => {
         let now = await shown();
         assert.ok(now.top >= 0 && now.bottom <= now.buttonTop, `${where}: the list leaves the window (${now.top} to ${now.bottom})`);
         assert.deepEqual([now.active, now.activeInView, now.pointedAt, now.focusOnButton], ["Europe #12", true, true, true], where);
+        assert.deepEqual(await cutRows(page, '[role="listbox"]'), [], `${where}: rows cut at rest`);
         if (size.name === "1024x640") await shot(page, `picker-twelve-${language}`);
         for (const [key, name] of [["Home", "Europe #1"], ["ArrowDown", "Europe #2"], ["End", "Europe #12"], ["ArrowUp", "Europe #11"], ["PageUp", "Europe #6"]]) {
           await page.keyboard.press(key);

@@ -46,15 +46,14 @@ export async function laidOut(page) {
   await advance(page, 0);
 }
 
-// The rows of a scrolling list that its visible box cuts through, by their text.
+// The rows of a scrolling list that an edge of its visible box cuts through, by their text: more
+// than 10 pixels of the row on both sides of the edge (a list's padding may show a sliver).
 export const cutRows = (page, selector) =>
   page.locator(selector).evaluate((list) => {
     const box = list.getBoundingClientRect();
+    const through = (row, edge) => row.top < edge - 10 && row.bottom > edge + 10;
     return [...list.children]
-      .filter((row) => {
-        const { top, bottom } = row.getBoundingClientRect();
-        return top < box.bottom - 0.5 && bottom > box.bottom + 0.5;
-      })
+      .filter((row) => through(row.getBoundingClientRect(), box.top) || through(row.getBoundingClientRect(), box.bottom))
       .map((row) => row.textContent);
   });
 

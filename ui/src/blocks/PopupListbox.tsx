@@ -6,6 +6,24 @@ import "./PopupListbox.css";
 const gap = 8;
 const margin = 8;
 
+// The height of as many whole options as fit into `room`, with the list's own padding and
+// border; the room itself when all fit or not even one does.
+function wholeRows(list: HTMLElement | null, room: number, scale: number): number {
+  if (!list) return room;
+  const style = getComputedStyle(list);
+  const frame = ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"].reduce(
+    (sum, side) => sum + (parseFloat(style[side as "paddingTop"]) || 0),
+    0,
+  );
+  let height = frame;
+  for (const row of list.children) {
+    const next = height + row.getBoundingClientRect().height / scale;
+    if (next > room) return height > frame ? Math.min(Math.ceil(height), room) : room;
+    height = next;
+  }
+  return room;
+}
+
 export interface PopupListboxProps<T> {
   label: string;
   options: readonly T[];
@@ -78,12 +96,18 @@ export function PopupListbox<T>({
       if (!element) return;
       const box = element.getBoundingClientRect();
       const scale = element.offsetHeight > 0 ? box.height / element.offsetHeight : 1;
-      const room = placement === "above" ? box.top : window.innerHeight - box.bottom;
-      setMaxHeight(Math.max(0, room / scale - gap - margin));
+      const room = Math.max(0, (placement === "above" ? box.top : window.innerHeight - box.bottom) / scale - gap - margin);
+      setMaxHeight(wholeRows(list.current, room, scale));
     };
     fit();
+    // Options change height without the window changing when the page's fonts arrive.
+    const fonts = document.fonts as FontFaceSet | undefined;
+    fonts?.addEventListener("loadingdone", fit);
     window.addEventListener("resize", fit);
-    return () => window.removeEventListener("resize", fit);
+    return () => {
+      fonts?.removeEventListener("loadingdone", fit);
+      window.removeEventListener("resize", fit);
+    };
   }, [open, placement]);
 
   useLayoutEffect(() => {
