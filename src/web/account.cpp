@@ -29,7 +29,7 @@ Result<nlohmann::ordered_json> account_with_token(const Config& config, const st
     } else if (answer.error().head) {
         status = answer.error().head->status;
     } else {
-        return fail(unreachable_text);
+        return fail(no_answer_text(answer.error()));
     }
     if (status == 401) {
         platform::delete_token();
@@ -45,13 +45,21 @@ Result<nlohmann::ordered_json> sign_out(const Config& config) {
     if (auto token = platform::read_token()) {
         auto client = Client::make(config);
         if (!client) return fail(client.error());
-        // Whatever the site answers, or if it does not, the token is forgotten here; the
+        // The token is forgotten once the site has ended it, or says it was no longer valid;
+        // without the site's answer it would stay valid there, so it stays here too. The
         // answer's body plays no part, so the transfer stops at its head.
-        (void)client->stream(
+        std::optional<long> status;
+        auto outcome = client->stream(
             {.method = "DELETE",
              .url = client->site_url("/api/v1/launcher/token"),
              .bearer = *token},
-            [](const Head&) { return false; }, [](std::string_view) { return false; });
+            [&](const Head& head) {
+                status = head.status;
+                return false;
+            },
+            [](std::string_view) { return false; });
+        if (!status) return fail(no_answer_text(outcome.error()));
+        if (*status != 401 && (*status < 200 || *status > 299)) return fail(answered_text(*status));
     }
     platform::delete_token();
     return nullptr;

@@ -1,8 +1,9 @@
 import type { Bridge } from "../bridge/bridge";
 import type { Feed } from "../bridge/wire";
-import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
+import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings, VerifyResult } from "./types";
 import { isBusy } from "./types";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
+import { splitFailure } from "../bridge/failure";
 import { versionMatches, versionOlder } from "./versions";
 
 export const feedCacheMs = 25_000;
@@ -260,7 +261,7 @@ export class HostedClient implements LauncherClient {
     if (quiet && this.lastUpdateQuery !== null && Date.now() - this.lastUpdateQuery < updateQueryMs) {
       this.setState(
         this.launcherOutdated
-          ? { phase: "error", message: this.launcherOutdated }
+          ? { phase: "unavailable", message: this.launcherOutdated }
           : { phase: "ready", version: release.version, conflict: this.conflict },
       );
       return;
@@ -301,8 +302,13 @@ export class HostedClient implements LauncherClient {
       void this.check(false);
     } catch (error) {
       const message = failureText(error);
-      if (message === launchTexts.updateThroughPackage) this.launcherOutdated = message;
-      this.setState({ phase: "error", message });
+      // Nothing to retry: the player updates through their package manager.
+      if (splitFailure(message).sentence === launchTexts.updateThroughPackage) {
+        this.launcherOutdated = launchTexts.updateThroughPackage;
+        this.setState({ phase: "unavailable", message: launchTexts.updateThroughPackage });
+      } else {
+        this.setState({ phase: "error", message });
+      }
     } finally {
       this.downloading = false;
       unsubscribe?.();
@@ -313,17 +319,24 @@ export class HostedClient implements LauncherClient {
     await this.check(false);
   }
 
-  async verify(): Promise<void> {
-    if (this.downloading) return;
+  async verify(): Promise<VerifyResult | null> {
+    if (this.downloading) return null;
     const version = await this.feed().then(
       (feed) => feed.release?.version ?? "",
       () => "",
     );
     this.setState({ phase: "verifying", version });
     this.lastUpdateQuery = Date.now();
+    // A failed query counts as no update, as in the check, but then nothing was checked;
+    // neither was anything without a release to check against.
     const status = await this.bridge.invoke("update_status").catch(() => null);
-    if (status?.needed) await this.download(status.version, status.bytes);
-    else await this.check(false);
+    if (status?.needed) {
+      await this.download(status.version, status.bytes);
+      // A download that failed leaves its error showing.
+      return this.state.phase === "error" ? null : { repaired: status.files ?? 0 };
+    }
+    await this.check(false);
+    return status ? { repaired: 0 } : null;
   }
 
   async play(serverId: string): Promise<"sign_in" | void> {
