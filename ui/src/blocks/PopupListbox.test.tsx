@@ -20,12 +20,12 @@ afterEach(() => {
   container.remove();
 });
 
-function render(value: string | null, onPick = vi.fn()) {
+function render(value: string | null, onPick = vi.fn(), options = names) {
   act(() =>
     root.render(
       <PopupListbox
         label="Server"
-        options={names}
+        options={options}
         value={value}
         keyOf={(name) => name}
         renderOption={(name) => name}
@@ -74,5 +74,15 @@ describe("a list to choose from", () => {
     key(button, "Enter");
     expect(onPick).toHaveBeenCalledWith("Türkiye #1");
     expect(button.getAttribute("aria-expanded")).toBe("false");
+  });
+
+  it("opens no empty list when there is nothing to choose", () => {
+    const button = render(null, vi.fn(), []);
+    for (const open of [() => key(button, "ArrowDown"), () => act(() => button.click())]) {
+      open();
+      expect(container.querySelector('[role="listbox"]')).toBeNull();
+      expect(button.getAttribute("aria-expanded")).toBe("false");
+      expect(button.hasAttribute("aria-activedescendant")).toBe(false);
+    }
   });
 });

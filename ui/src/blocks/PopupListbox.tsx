@@ -68,6 +68,8 @@ export function PopupListbox<T>({
   const optionId = (index: number) => `${id}-${index}`;
 
   const show = () => {
+    // With nothing to choose (no server open) the button says so and opens no empty list.
+    if (options.length === 0) return;
     setActive(Math.max(0, current));
     setOpen(true);
   };
