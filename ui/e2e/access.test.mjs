@@ -39,8 +39,17 @@ describe("accessibility", () => {
       const views = page.locator(".rail-views .rail-button");
       for (let index = 0; index < (await views.count()); index += 1) {
         await views.nth(index).click();
-        await audit(page, `view ${await page.locator("[data-view]").getAttribute("data-view")}, ${name}`);
+        const view = await page.locator("[data-view]").getAttribute("data-view");
+        await audit(page, `view ${view}, ${name}`);
+        if (view === "servers") {
+          await page.locator(".servers-order-button").click();
+          await audit(page, `the Order list, ${name}`);
+          await page.keyboard.press("Escape");
+        }
       }
+      await page.locator(".picker-button").click();
+      await audit(page, `the server picker, ${name}`);
+      await page.keyboard.press("Escape");
       for (const [index, section] of sections.entries()) {
         await page.locator(".settings-entry").nth(index).click();
         await audit(page, `settings ${section}, ${name}`);

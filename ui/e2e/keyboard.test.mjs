@@ -51,4 +51,26 @@ describe("keyboard", () => {
     assert.equal(await page.locator(".main-button").getAttribute("data-phase"), "launching");
     await page.close();
   });
+
+  it("reaches Play from the first key press through the skip link", async () => {
+    for (const language of ["en", "tr"]) {
+      const { page } = await openPage(browser, { settings: { language } });
+      await advance(page, 2_000);
+      await page.keyboard.press("Tab");
+      const skip = await focused(page);
+      assert.equal(skip.name, language === "tr" ? "Oyna düğmesine geç" : "Skip to Play");
+      assert.ok(skip.outline, "the skip link shows the focus ring");
+      const box = await page.locator(".skip-link").boundingBox();
+      assert.ok(box.y >= 0 && box.x >= 0, "the focused skip link is in view");
+      await shot(page, `keyboard-skip-${language}`);
+      await page.keyboard.press("Enter");
+      assert.equal(String((await focused(page)).className).includes("main-button"), true);
+      // The preview offers its update by now; the key reaches the button itself.
+      assert.equal(await page.locator(".main-button").getAttribute("data-phase"), "update");
+      await page.keyboard.press("Enter");
+      await advance(page, 100);
+      assert.equal(await page.locator(".main-button").getAttribute("data-phase"), "downloading");
+      await page.close();
+    }
+  });
 });

@@ -134,6 +134,14 @@ describe("what the play bar offers", () => {
     assert.equal(await page.locator(".play-bar").getByRole("button", { name: /steam/i }).count(), 0);
     assert.equal(await page.locator(".play-bar [role=status].main-button").textContent(), "Waiting for Steam");
     assert.equal(await page.locator(".status-detail").textContent(), "Start Steam to play.");
+    // The skip link still leads there, without making the status a stop for Tab.
+    await page.locator(".skip-link").focus();
+    await page.keyboard.press("Enter");
+    const landed = await page.evaluate(() => {
+      const element = document.activeElement;
+      return { status: element.matches(".play-bar [role=status].main-button"), tabIndex: element.tabIndex };
+    });
+    assert.deepEqual(landed, { status: true, tabIndex: -1 });
     await page.close();
   });
 

@@ -13,6 +13,67 @@ export const looks = [
   { language: "tr", theme: "light" },
 ];
 
+// The window sizes players meet: the smallest the window allows, the size it opens at, a large
+// screen, and the opening size at a 1.5 text scale, which the web view meets as a 1.5 zoom.
+export const sizes = [
+  { name: "1024x640", width: 1024, height: 640 },
+  { name: "1180x720", width: 1180, height: 720 },
+  { name: "2560x1440", width: 2560, height: 1440 },
+  { name: "1180x720 at 1.5", width: 1770, height: 1080, zoom: 1.5 },
+];
+
+export async function resize(page, { width, height, zoom = 1 }) {
+  await page.setViewportSize({ width, height });
+  await page.evaluate((factor) => {
+    document.documentElement.style.zoom = factor === 1 ? "" : String(factor);
+  }, zoom);
+  await laidOut(page);
+}
+
+// Waits for the fonts and for the next layout's resize observations (the page's own observers
+// were made first, so theirs are delivered first), then for what they set off.
+export async function laidOut(page) {
+  await page.evaluate(async () => {
+    await document.fonts.ready;
+    await new Promise((resolve) => {
+      const observer = new ResizeObserver(() => {
+        observer.disconnect();
+        resolve();
+      });
+      observer.observe(document.documentElement);
+    });
+  });
+  await advance(page, 0);
+}
+
+// The rows of a scrolling list that an edge of its visible box cuts through, by their text: more
+// than 10 pixels of the row on both sides of the edge (a list's padding may show a sliver).
+export const cutRows = (page, selector) =>
+  page.locator(selector).evaluate((list) => {
+    const box = list.getBoundingClientRect();
+    const through = (row, edge) => row.top < edge - 10 && row.bottom > edge + 10;
+    return [...list.children]
+      .filter((row) => through(row.getBoundingClientRect(), box.top) || through(row.getBoundingClientRect(), box.bottom))
+      .map((row) => row.textContent);
+  });
+
+// Twelve servers, online and offline, with their pings.
+export function twelveServers() {
+  const base = hostScript();
+  const servers = Array.from({ length: 12 }, (_, index) => ({
+    ...base.answers.feed.servers[0],
+    id: `s${index + 1}`,
+    name: `Europe #${index + 1}`,
+    host: `192.0.2.${20 + index}`,
+    online: index % 4 !== 3,
+    players: 1_000 * index,
+  }));
+  return hostScript({
+    answers: { feed: { ...base.answers.feed, servers } },
+    byHost: { ping: Object.fromEntries(servers.map((server, index) => [server.host, 10 + index])) },
+  });
+}
+
 export function useBrowser() {
   const handle = {};
   before(async () => {

@@ -5,6 +5,7 @@ import { TextsProvider } from "../texts/TextContext";
 import { Footer } from "./Footer";
 import type { ButtonAction } from "./mainButton";
 import { PlayBar } from "./PlayBar";
+import { SkipLink } from "./SkipLink";
 import { Rail } from "./Rail";
 import { TitleBar } from "./TitleBar";
 import { Tooltips } from "./Tooltips";
@@ -61,6 +62,7 @@ export function Frame({ client }: { client: LauncherClient }) {
   return (
     <TextsProvider language={language}>
       <div className="frame">
+        <SkipLink />
         <TitleBar
           dark={dark}
           preview={client.preview}

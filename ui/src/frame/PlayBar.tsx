@@ -45,6 +45,9 @@ export interface PlayBarProps {
   onCancelSignIn(): void;
 }
 
+// The skip link's target.
+export const mainButtonId = "main-button";
+
 const busyLabels = {
   checking: "Checking…",
   verifying: "Verifying",
@@ -137,13 +140,15 @@ export function PlayBar({
       <GameSwitch onChooseEts2={onChooseEts2} />
       {signInWaiting && <SignInWaiting popover="above" onAgain={onSignInAgain} onCancel={onCancelSignIn} />}
       {button.look === "status" ? (
-        <div className="main-button look-status" role="status" data-phase={launch.phase}>
+        // Focusable from script only, so the skip link still lands here while Steam is awaited.
+        <div id={mainButtonId} tabIndex={-1} className="main-button look-status" role="status" data-phase={launch.phase}>
           {icons[button.icon]}
           <span>{button.translate ? t(button.label) : button.label}</span>
         </div>
       ) : (
         <button
           type="button"
+          id={mainButtonId}
           className={`main-button look-${button.look}`}
           aria-disabled={action === null}
           data-phase={launch.phase}

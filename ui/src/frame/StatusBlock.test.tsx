@@ -25,8 +25,6 @@ function detail(language: Language, message: string): string | null | undefined 
     ),
   );
   const shown = container.querySelector(".status-detail .selectable");
-  // The line may be cut with an ellipsis: the whole text is its tooltip too.
-  expect(shown?.getAttribute("data-tip")).toBe(shown?.textContent);
   const text = shown?.textContent;
   act(() => root.unmount());
   return text;

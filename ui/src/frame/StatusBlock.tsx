@@ -7,6 +7,7 @@ import { splitFailure } from "../bridge/failure";
 import { useTexts } from "../texts/TextContext";
 import type { PlayContext } from "./mainButton";
 import { folderHints } from "../settings/settingsRules";
+import { useOverflowTip } from "./useOverflowTip";
 
 const launchSteps = {
   starting: "Starting the game",
@@ -29,6 +30,8 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
   const { t, language } = useTexts();
   let headline: ReactNode;
   let detail: ReactNode = null;
+  // Stays whole after the detail, however far the detail is cut.
+  let detailAction: ReactNode = null;
 
   switch (launch.phase) {
     case "checking":
@@ -115,13 +118,10 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       // The player reads the sentence; the library's own words wait behind "Details".
       const failure = splitFailure(launch.message);
       headline = <StatusTag tone="destructive">{t("Something went wrong")}</StatusTag>;
-      detail = (
+      detail = <span className="selectable">{t(failure.sentence)}</span>;
+      detailAction = (
         <>
-          {/* The line is cut with an ellipsis; the whole text shows on hover. */}
-          <span className="selectable" data-tip={t(failure.sentence)}>
-            {t(failure.sentence)}
-          </span>{" "}
-          <FailureDetails detail={failure.detail} above />{" "}
+          <FailureDetails detail={failure.detail} above />
           <button type="button" className="text-link" onClick={onOpenLogs}>
             {t("Open logs")}
           </button>
@@ -133,10 +133,44 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
 
   return (
     <div className="status-block">
-      <div className="status-headline" aria-live="polite">
+      <StatusLine className="status-headline" wording={[launch, language, context]} live>
         {headline}
-      </div>
-      {detail !== null && <div className="status-detail">{detail}</div>}
+      </StatusLine>
+      {detail !== null && (
+        <div className="status-detail">
+          <StatusLine className="status-detail-text" wording={[launch, language, context]}>
+            {detail}
+          </StatusLine>
+          {detailAction}
+        </div>
+      )}
+    </div>
+  );
+}
+
+// A line of the status, cut where it does not fit; a cut line shows its whole text as a tip on
+// hover and on keyboard focus, and screen readers read it whole either way.
+function StatusLine({
+  className,
+  wording,
+  live,
+  children,
+}: {
+  className: string;
+  wording: unknown[];
+  live?: boolean;
+  children: ReactNode;
+}) {
+  const { ref, cut } = useOverflowTip<HTMLDivElement>(JSON.stringify(wording));
+  return (
+    <div
+      ref={ref}
+      className={className}
+      aria-live={live ? "polite" : undefined}
+      data-tip={cut ?? undefined}
+      tabIndex={cut === null ? undefined : 0}
+    >
+      {children}
     </div>
   );
 }

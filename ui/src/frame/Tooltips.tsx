@@ -54,6 +54,11 @@ export function Tooltips() {
       cancel();
       show(element);
     };
+    // A tip that covers something can be put away without moving the focus or the pointer.
+    const escape = (event: KeyboardEvent) => {
+      if (event.key === "Escape") hide();
+    };
+    document.addEventListener("keydown", escape);
     document.addEventListener("pointerover", over);
     document.addEventListener("pointerout", out);
     document.addEventListener("focusin", focus);
@@ -63,6 +68,7 @@ export function Tooltips() {
     window.addEventListener("blur", hide);
     return () => {
       cancel();
+      document.removeEventListener("keydown", escape);
       document.removeEventListener("pointerover", over);
       document.removeEventListener("pointerout", out);
       document.removeEventListener("focusin", focus);

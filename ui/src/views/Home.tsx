@@ -12,6 +12,7 @@ import { formatCount, formatDate, formatDay, formatTime } from "../format";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { FillBar } from "./FillBar";
+import { useWholeRows } from "./useWholeRows";
 import { gameFigure, launcherFigure, serverFigure, type Figure } from "./homeRules";
 import { LoadFailed } from "./LoadFailed";
 import { kindLabel } from "./newsRules";
@@ -43,6 +44,7 @@ interface Loaded {
 function LiveCard({ servers, failure, onRetry, onServers }: { servers: Server[] | null; onServers(): void } & Loaded) {
   const { t, language } = useTexts();
   const totals = serverTotals(servers ?? []);
+  const rows = useWholeRows<HTMLDivElement, HTMLUListElement>(servers);
   return (
     <section className="panel home-live rise-1" aria-label={t("Live")}>
       <div className="home-live-head">
@@ -60,7 +62,12 @@ function LiveCard({ servers, failure, onRetry, onServers }: { servers: Server[] 
       ) : servers ? (
         <>
           <div className="home-live-total">
-            <span className="home-live-count mono">{formatCount(language, totals.players)}</span>
+            <span
+              className="home-live-count mono"
+              style={{ ["--figures" as string]: formatCount(language, totals.players).length }}
+            >
+              {formatCount(language, totals.players)}
+            </span>
             <span className="home-live-lines">
               <span>{t("drivers on the road")}</span>
               <span className="dim">
@@ -68,23 +75,25 @@ function LiveCard({ servers, failure, onRetry, onServers }: { servers: Server[] 
               </span>
             </span>
           </div>
-          <ul className="home-live-servers">
-            {servers.map((server) => (
-              <li key={server.id}>
-                <span className="home-live-server">
-                  <span className={`clamp-1${server.online ? "" : " dim"}`}>{server.name}</span>
-                  <span className="mono dim">
-                    {server.online
-                      ? formatCount(language, server.players)
-                      : server.planned
-                        ? t("Soon")
-                        : t("Offline")}
+          <div className="rows-room" ref={rows.holder}>
+            <ul className="home-live-servers" ref={rows.list}>
+              {servers.map((server) => (
+                <li key={server.id}>
+                  <span className="home-live-server">
+                    <span className={`clamp-1${server.online ? "" : " dim"}`}>{server.name}</span>
+                    <span className="mono dim">
+                      {server.online
+                        ? formatCount(language, server.players)
+                        : server.planned
+                          ? t("Soon")
+                          : t("Offline")}
+                    </span>
                   </span>
-                </span>
-                <FillBar server={server} height={4} />
-              </li>
-            ))}
-          </ul>
+                  <FillBar server={server} height={4} />
+                </li>
+              ))}
+            </ul>
+          </div>
         </>
       ) : failure ? (
         <LoadFailed failure={failure} onRetry={onRetry} />

@@ -1,10 +1,12 @@
 import Check from "lucide-react/icons/check";
+import ChevronDown from "lucide-react/icons/chevron-down";
 import MapIcon from "lucide-react/icons/map";
 import Search from "lucide-react/icons/search";
 import ServerOff from "lucide-react/icons/server-off";
 import { useState } from "react";
 import { Button } from "../blocks/Button";
 import { Placeholder } from "../blocks/Placeholder";
+import { PopupListbox } from "../blocks/PopupListbox";
 import { SectionHeader } from "../blocks/SectionHeader";
 import { StatusTag } from "../blocks/StatusTag";
 import type { Server } from "../client/types";
@@ -14,6 +16,7 @@ import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { FillBar } from "./FillBar";
 import { LoadFailed } from "./LoadFailed";
+import { useWholeRows } from "./useWholeRows";
 import { detailsServer, serverOrders, serverTotals, visibleServers, type ServerOrder } from "./serverRules";
 import type { ViewProps } from "./viewProps";
 import "./views.css";
@@ -24,6 +27,8 @@ const orderLabels: Record<ServerOrder, string> = {
   players: "Most players",
   ping: "Lowest ping",
 };
+
+const pingText = (server: Server) => (server.pingMs == null ? "—" : `${server.pingMs} ms`);
 
 function SpeedSign({ label, limit }: { label: string; limit: number }) {
   const text = `${label}: ${limit} km/h`;
@@ -67,12 +72,19 @@ function ServerRow({
           </span>
           <FillBar server={server} height={2} />
         </span>
-        <span className="server-row-count mono">
-          {server.online
-            ? `${formatCount(language, server.players)}/${formatCount(language, server.slots)}`
-            : server.planned
-              ? t("Coming soon")
-              : t("Offline")}
+        <span className="server-row-figures mono">
+          <span className="server-row-count">
+            {server.online
+              ? `${formatCount(language, server.players)}/${formatCount(language, server.slots)}`
+              : server.planned
+                ? t("Coming soon")
+                : t("Offline")}
+          </span>
+          {server.online && (
+            <span className="server-row-ping dim" aria-label={`${t("Ping")}: ${pingText(server)}`}>
+              {pingText(server)}
+            </span>
+          )}
         </span>
       </button>
     </li>
@@ -94,95 +106,99 @@ function ServerDetails({
   const limits = server.speedLimit;
   return (
     <section className="panel server-details rise-2" aria-label={server.name}>
-      <div className="server-details-picture" aria-hidden="true" />
-      <div className="server-details-body">
-        <div className="server-details-top">
-          <span className="eyebrow">{server.game === "ets2" ? "Euro Truck Simulator 2" : "American Truck Simulator"}</span>
-          {server.online ? (
-            <StatusTag tone="success">{t("Online")}</StatusTag>
-          ) : (
-            <StatusTag tone="muted">{server.planned ? t("Coming soon") : t("Offline")}</StatusTag>
-          )}
-        </div>
-        <h2 className="server-details-name">{server.name}</h2>
-        <div className="server-details-count">
-          <span className="server-details-players mono">{server.online ? formatCount(language, server.players) : "—"}</span>
-          <span className="server-details-count-lines">
-            <span>{t("drivers on the road")}</span>
-            <span className="dim">
-              {t("Capacity")}: {formatCount(language, server.slots)}
-            </span>
-          </span>
-        </div>
-        <FillBar server={server} height={4} className="server-details-fill" />
-        <div className="facts">
-          <div>
-            <span className="eyebrow">{t("Location")}</span>
-            <span className="fact-value">
-              {server.location} <span className="dim mono">{server.country}</span>
-            </span>
-          </div>
-          <div>
-            <span className="eyebrow">{t("Map")}</span>
-            <span className="fact-value">{t(server.map)}</span>
-          </div>
-          <div>
-            <span className="eyebrow">{t("Collisions")}</span>
-            <span className="fact-value">{server.collisions ? t("On") : t("Off")}</span>
-          </div>
-          <div>
-            <span className="eyebrow">{t("Weather")}</span>
-            {server.syncedWeather ? (
-              <span
-                className="fact-value"
-                tabIndex={0}
-                data-tip={t("Everybody has the same weather; you can turn it off for yourself.")}
-              >
-                {t("Synced")} <span className="dim">· {t("optional")}</span>
-              </span>
+      <div className="server-details-scroll">
+        <div className="server-details-picture" aria-hidden="true" />
+        <div className="server-details-body">
+          <div className="server-details-top">
+            <span className="eyebrow">{server.game === "ets2" ? "Euro Truck Simulator 2" : "American Truck Simulator"}</span>
+            {server.online ? (
+              <StatusTag tone="success">{t("Online")}</StatusTag>
             ) : (
-              <span className="fact-value">{t("Each player’s own")}</span>
+              <StatusTag tone="muted">{server.planned ? t("Coming soon") : t("Offline")}</StatusTag>
             )}
           </div>
-          <div>
-            <span className="eyebrow">{t("Speed limits")}</span>
-            <span className="fact-value speed-signs">
-              {limits?.city != null && <SpeedSign label={t("In towns")} limit={limits.city} />}
-              {limits?.road != null && <SpeedSign label={t("Outside towns")} limit={limits.road} />}
-              {limits?.city == null && limits?.road == null && <span className="dim">{t("The game’s own")}</span>}
+          <h2 className="server-details-name">{server.name}</h2>
+          <div className="server-details-count">
+            <span className="server-details-players mono">{server.online ? formatCount(language, server.players) : "—"}</span>
+            <span className="server-details-count-lines">
+              <span>{t("drivers on the road")}</span>
+              <span className="dim">
+                {t("Capacity")}: {formatCount(language, server.slots)}
+              </span>
             </span>
           </div>
-          <div>
-            <span className="eyebrow">{t("Ping")}</span>
-            <span className="fact-value mono">{server.pingMs == null ? "—" : `${server.pingMs} ms`}</span>
-          </div>
-          <div>
-            <span className="eyebrow">{t("Player capacity")}</span>
-            <span className="fact-value mono">{formatCount(language, server.slots)}</span>
-          </div>
-          <div>
-            <span className="eyebrow">{t("Status")}</span>
-            <span className={`fact-value ${server.online ? "server-online" : "dim"}`}>
-              {server.online ? t("Online") : t("Offline")}
-            </span>
+          <FillBar server={server} height={4} className="server-details-fill" />
+          <div className="facts">
+            <div>
+              <span className="eyebrow">{t("Location")}</span>
+              <span className="fact-value">
+                {server.location} <span className="dim mono">{server.country}</span>
+              </span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Map")}</span>
+              <span className="fact-value">{t(server.map)}</span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Collisions")}</span>
+              <span className="fact-value">{server.collisions ? t("On") : t("Off")}</span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Weather")}</span>
+              {server.syncedWeather ? (
+                <span
+                  className="fact-value"
+                  tabIndex={0}
+                  data-tip={t("Everybody has the same weather; you can turn it off for yourself.")}
+                >
+                  {t("Synced")} <span className="dim">· {t("optional")}</span>
+                </span>
+              ) : (
+                <span className="fact-value">{t("Each player’s own")}</span>
+              )}
+            </div>
+            <div>
+              <span className="eyebrow">{t("Speed limits")}</span>
+              <span className="fact-value speed-signs">
+                {limits?.city != null && <SpeedSign label={t("In towns")} limit={limits.city} />}
+                {limits?.road != null && <SpeedSign label={t("Outside towns")} limit={limits.road} />}
+                {limits?.city == null && limits?.road == null && <span className="dim">{t("The game’s own")}</span>}
+              </span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Ping")}</span>
+              <span className="fact-value mono">{pingText(server)}</span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Player capacity")}</span>
+              <span className="fact-value mono">{formatCount(language, server.slots)}</span>
+            </div>
+            <div>
+              <span className="eyebrow">{t("Status")}</span>
+              <span className={`fact-value ${server.online ? "server-online" : "dim"}`}>
+                {server.online ? t("Online") : t("Offline")}
+              </span>
+            </div>
           </div>
         </div>
-        <div className="server-details-actions">
-          {selected ? (
-            <Button look="outline" disabled>
-              <Check size={16} aria-hidden="true" />
-              {t("Selected for Play")}
-            </Button>
-          ) : (
-            <Button look="primary" disabled={server.planned} onClick={onPlayHere}>
-              {t("Play on this server")}
-            </Button>
-          )}
-          <Button look="ghost" onClick={onMap}>
-            <MapIcon size={16} aria-hidden="true" />
-            {t("Live map")}
+      </div>
+      {/* Outside the scrolling part, so the choice stays in view however small the window. The
+          button stays the same element once chosen, so the keyboard's focus stays on it. */}
+      <div className="server-details-actions">
+        {selected ? (
+          <Button look="outline" aria-disabled="true">
+            <Check size={16} aria-hidden="true" />
+            {t("Selected for Play")}
           </Button>
-        </div>
+        ) : (
+          <Button look="primary" disabled={server.planned} onClick={onPlayHere}>
+            {t("Select for Play")}
+          </Button>
+        )}
+        <Button look="ghost" onClick={onMap}>
+          <MapIcon size={16} aria-hidden="true" />
+          {t("Live map")}
+        </Button>
       </div>
     </section>
   );
@@ -198,6 +214,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
   const shown = all ? detailsServer(all, visible, highlighted) : null;
   const totals = serverTotals(all ?? []);
   const openMap = () => void client.openExternal(links.map);
+  const rows = useWholeRows<HTMLDivElement, HTMLUListElement>(visible.map((server) => server.id).join(" "));
   const header = <SectionHeader eyebrow={t("Live")} title={t("Servers")} />;
 
   const failure = page.failures.servers;
@@ -230,36 +247,41 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
                 onChange={(event) => setSearch(event.target.value)}
               />
             </label>
-            <select
-              className="servers-order"
-              aria-label={t("Order")}
+            <PopupListbox
+              label={t("Order")}
+              options={serverOrders}
               value={order}
-              onChange={(event) => setOrder(event.target.value as ServerOrder)}
+              keyOf={(value) => value}
+              onPick={(value) => setOrder(value as ServerOrder)}
+              renderOption={(value) => t(orderLabels[value])}
+              placement="below"
+              className="servers-order"
+              buttonClassName="servers-order-button"
+              listClassName="servers-order-list"
             >
-              {serverOrders.map((value) => (
-                <option key={value} value={value}>
-                  {t(orderLabels[value])}
-                </option>
-              ))}
-            </select>
+              <span className="clamp-1">{t(orderLabels[order])}</span>
+              <ChevronDown size={15} aria-hidden="true" />
+            </PopupListbox>
           </div>
-          <ul className="servers-list">
-            {all
-              ? visible.map((server) => (
-                  <ServerRow
-                    key={server.id}
-                    server={server}
-                    highlighted={server.id === shown?.id}
-                    selected={server.id === settings.server}
-                    onPick={() => setHighlighted(server.id)}
-                  />
-                ))
-              : [0, 1, 2].map((index) => (
-                  <li key={index}>
-                    <Placeholder height={66} />
-                  </li>
-                ))}
-          </ul>
+          <div className="rows-room" ref={rows.holder}>
+            <ul className="servers-list" ref={rows.list}>
+              {all
+                ? visible.map((server) => (
+                    <ServerRow
+                      key={server.id}
+                      server={server}
+                      highlighted={server.id === shown?.id}
+                      selected={server.id === settings.server}
+                      onPick={() => setHighlighted(server.id)}
+                    />
+                  ))
+                : [0, 1, 2].map((index) => (
+                    <li key={index}>
+                      <Placeholder height={66} />
+                    </li>
+                  ))}
+            </ul>
+          </div>
           <div className="servers-bar">
             <span>
               <span className="mono">{formatCount(language, totals.players)}</span> {t("drivers on")}{" "}
