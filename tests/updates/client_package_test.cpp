@@ -134,7 +134,7 @@ TEST(ClientPackage, AFrontThatCompressesUnaskedChangesNothing) {
     auto base = release.serve("packages/base.dat", std::string(200000, 'b'));
     release.publish(test::TestRelease::manifest({base}, "1.5"));
     EXPECT_EQ(test::call(app, "update_status", {}, release.config()),
-              Answer(status_json("1.5", true, false, base.size)));
+              Answer(status_json("1.5", true, false, base.size, 1)));
     EXPECT_EQ(test::call(app, "apply_update", {}, release.config()), Answer(false));
     EXPECT_EQ(test::Sandbox::read(sandbox.data() / "client/packages/base.dat"),
               std::string(200000, 'b'));
