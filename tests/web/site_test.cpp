@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "account.h"
 #include "platform/sha256.h"
@@ -99,6 +101,32 @@ TEST(SiteCertificate, KeptAcrossRestartsAndTrustedByTheCa) {
         } else {
             EXPECT_EQ(certificate, first_certificate);
         }
+    }
+}
+
+// Sites started at once on a new state folder (the tests under Wine do) share one CA, the one
+// the folder keeps, so every one of them is trusted through it.
+TEST(SiteCertificate, SitesStartedAtOnceOnANewFolderShareItsCa) {
+    test::Sandbox sandbox;
+    Site::Options options;
+    options.state = sandbox.root() / "state";
+    std::vector<Result<std::unique_ptr<Site>>> sites;
+    for (int i = 0; i < 4; ++i)
+        sites.emplace_back(fail("not started"));
+    {
+        std::vector<std::jthread> starting;
+        for (auto& site : sites)
+            starting.emplace_back([&] { site = Site::start(options); });
+    }
+    for (auto& site : sites) {
+        ASSERT_TRUE(site) << site.error();
+        Config config = build_config();
+        config.site_url = (*site)->url();
+        config.ca_file = (options.state / "ca.pem").string();
+        auto client = web::Client::make(config);
+        ASSERT_TRUE(client);
+        auto answer = client->send({.url = client->site_url("/api/v1/launcher/me")});
+        EXPECT_TRUE(answer) << answer.error().text;
     }
 }
 

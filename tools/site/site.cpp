@@ -1,11 +1,15 @@
 #include "site.h"
 
 #include <brotli/encode.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,6 +23,26 @@
 namespace fh::site {
 
 namespace {
+
+// An exclusive lock on a file for as long as it lives; taken whole or not at all.
+class StateLock {
+  public:
+    explicit StateLock(const std::filesystem::path& file)
+        : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~StateLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    StateLock(const StateLock&) = delete;
+    StateLock& operator=(const StateLock&) = delete;
+
+  private:
+    int fd_;
+};
 
 // Whether the request asks for its answer as sent: an Accept-Encoding without brotli in it. No
 // header at all means any coding will do.
@@ -230,6 +254,11 @@ struct Site::State {
 };
 
 Result<std::unique_ptr<Site>> Site::start(const Options& options) {
+    // Sites started side by side on a new state folder must not each make a CA of their own
+    // and serve certificates of one while the folder holds the other.
+    std::error_code ignored;
+    std::filesystem::create_directories(options.state, ignored);
+    StateLock lock(options.state / ".lock");
     auto authority = load_or_make_authority(options.state);
     if (!authority) return fail(authority.error());
     auto identity = load_or_make_server_identity(options.state, *authority);
