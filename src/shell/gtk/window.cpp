@@ -1,7 +1,10 @@
 #include "shell/gtk/window.h"
 
+#include <gdk/gdkx.h>
+
 #include "shell/assets.h"
 #include "shell/gtk/folder_picker.h"
+#include "shell/gtk/resize_edges.h"
 
 namespace fh::shell::gtk {
 
@@ -42,13 +45,42 @@ void set_icon(GtkWindow* window) {
     g_object_unref(loader);
 }
 
+// Whether GTK can draw a window's shadow beside it: a compositor runs and, under X, the window
+// manager takes the shadow's extents as outside the window.
+bool shadows_drawn(GdkScreen* screen) {
+    if (!gdk_screen_is_composited(screen)) return false;
+    if (!GDK_IS_X11_SCREEN(screen)) return true;
+    return gdk_x11_screen_supports_net_wm_hint(screen,
+                                               gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS"));
+}
+
+// Where shadows can be drawn, GTK draws the frameless window's drop shadow itself, with its
+// resize borders in it, once the window has a title bar of its own: an empty one here, since
+// the page draws the title bar. Square corners, as the page's are. Elsewhere the window has
+// no frame at all (a compositor without such a window manager shadows it by itself).
+void frame(GtkWindow* window) {
+    if (!shadows_drawn(gtk_window_get_screen(window))) {
+        gtk_window_set_decorated(window, FALSE);
+        return;
+    }
+    GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_set_no_show_all(bar, TRUE);
+    gtk_window_set_titlebar(window, bar);
+    GtkCssProvider* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, "decoration { border-radius: 0; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                   GTK_STYLE_PROVIDER(style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
                        WebKitUserContentManager* content, bool automation) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, config.product_name.c_str());
-    gtk_window_set_decorated(window_, FALSE);
+    frame(window_);
     gtk_window_set_resizable(window_, TRUE);
     gtk_window_set_default_size(window_, initial_width, initial_height);
     GdkGeometry hints{};
@@ -64,7 +96,7 @@ MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
         settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     webkit_web_view_set_background_color(view_, &background);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(window_), with_resize_edges(window_, GTK_WIDGET(view_)));
 
     g_signal_connect(view_, "button-press-event", G_CALLBACK(remember_press), this);
     // The page's window.close() and the end of an automation session close the window.
