@@ -44,6 +44,16 @@ void FakeApp::start_watch(std::function<void()> watch) {
     watches_.push_back(std::move(watch));
 }
 
+void FakeApp::hide_while_game_runs() {
+    std::lock_guard lock(mutex_);
+    ++hides_;
+}
+
+std::size_t FakeApp::hides_while_game_runs() const {
+    std::lock_guard lock(mutex_);
+    return hides_;
+}
+
 std::size_t FakeApp::watches_started() const {
     std::lock_guard lock(mutex_);
     return watches_.size();

@@ -182,6 +182,10 @@ void MainWindow::present() {
     if (window_) gtk_window_present(window_);
 }
 
+void MainWindow::hide() {
+    if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+}
+
 void MainWindow::focus() {
     if (!window_) return;
     gtk_window_present(window_);

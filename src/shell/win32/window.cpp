@@ -109,6 +109,10 @@ void MainWindow::show() {
     SetForegroundWindow(hwnd_);
 }
 
+void MainWindow::hide() {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+}
+
 int MainWindow::scaled(int logical) const {
     return MulDiv(logical, static_cast<int>(dpi_of(hwnd_)), USER_DEFAULT_SCREEN_DPI);
 }

@@ -51,6 +51,7 @@ class MainWindow final : public EngineWindow {
                      std::function<void(std::optional<std::string>)> done) override;
     void unminimize() override;
     void present() override;
+    void hide() override;
     // Activating the window hands the focus on to the web view.
     void focus() override { present(); }
     void keep_above(bool on) override;
