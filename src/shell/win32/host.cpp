@@ -295,7 +295,7 @@ void Host::configure() {
 
     // The page loads once the bridge is in place for every document.
     std::wstring script =
-        platform::to_utf16(fmt::format("({})({});", bridge_script, transport_script));
+        platform::to_utf16(fmt::format("({})({}, \"windows\");", bridge_script, transport_script));
     view_->AddScriptToExecuteOnDocumentCreated(
         script.c_str(),
         Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(

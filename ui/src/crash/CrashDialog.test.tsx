@@ -8,6 +8,14 @@ import { crashPollMs } from "./usePendingCrash";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
+// The system the host names; Windows unless a case says otherwise.
+const host = vi.hoisted(() => ({ system: "windows" as "windows" | "linux" }));
+vi.mock("../system", () => ({
+  get system() {
+    return host.system;
+  },
+}));
+
 const crash = (kind: string, waiting = 1): PendingCrash => ({ kind, at: 1_760_000_000, exitCode: null, waiting });
 
 // A client whose pending crash the test sets; crash-found listeners are kept to fire by hand.
@@ -78,5 +86,21 @@ describe("the crash dialog's queries", () => {
     await flush();
     expect(title()).toBe("The game closed unexpectedly");
     expect(container.querySelector("[role=dialog]")?.contains(document.activeElement)).toBe(true);
+  });
+});
+
+describe("what the report leaves out", () => {
+  it.each([
+    ["windows", "Your Windows user name, Steam ID"],
+    ["linux", "Your user name, Steam ID"],
+  ] as const)("names the user name in the words of %s", async (system, words) => {
+    host.system = system;
+    const fake = fakeClient(crash("game-crash"));
+    await act(async () => root.render(<CrashDialog client={fake.client} />));
+    const toggle = container.querySelector<HTMLButtonElement>(".crash-toggle");
+    expect(toggle).not.toBeNull();
+    await act(async () => toggle!.click());
+    expect(container.querySelector(".crash-privacy")?.textContent).toContain(words);
+    host.system = "windows";
   });
 });
