@@ -51,6 +51,15 @@ void ShellApp::hide_while_game_runs() {
     });
 }
 
+void ShellApp::game_ended() {
+    // The player is back from the game: the window need not wait for the crash scan.
+    engine_.post([this] {
+        if (!hidden_for_game_) return;
+        hidden_for_game_ = false;
+        engine_.window().present();
+    });
+}
+
 void ShellApp::MainWindowHandle::unminimize() {
     engine_.post([this] { engine_.window().unminimize(); });
 }

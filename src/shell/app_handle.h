@@ -22,6 +22,7 @@ class ShellApp final : public AppHandle {
     void exit(int code) override;
     void start_watch(std::function<void()> watch) override;
     void hide_while_game_runs() override;
+    void game_ended() override;
 
     // The exit code asked for, or 0 when the window was closed. Window thread only.
     int exit_code() const { return exit_code_; }

@@ -108,6 +108,26 @@ TEST_F(ShellAppTest, HidesForAWatchedGameAndComesBackWhenTheLastWatchEnds) {
     EXPECT_EQ(engine.calls(), (std::vector<std::string>{"hide", "present"}));
 }
 
+TEST_F(ShellAppTest, ComesBackWhenTheGameEndsBeforeTheWatchHasScanned) {
+    HeldWatch watch;
+    app.start_watch(watch.body());
+    app.hide_while_game_runs();
+    engine.run_tasks();
+    app.game_ended();
+    engine.run_tasks();
+    EXPECT_EQ(engine.calls(), (std::vector<std::string>{"hide", "present"}));
+
+    // The watch's own end finds the window shown already.
+    watch.release.release();
+    engine.run_when_posted(3);
+    EXPECT_EQ(engine.calls(), (std::vector<std::string>{"hide", "present"}));
+
+    // A game that ends with the window never hidden leaves it alone.
+    app.game_ended();
+    engine.run_tasks();
+    EXPECT_EQ(engine.calls(), (std::vector<std::string>{"hide", "present"}));
+}
+
 TEST_F(ShellAppTest, StaysWhenNoWatchRunsOrNoneAskedToHide) {
     // No game watched: hiding would never end.
     app.hide_while_game_runs();

@@ -49,6 +49,16 @@ void FakeApp::hide_while_game_runs() {
     ++hides_;
 }
 
+void FakeApp::game_ended() {
+    std::lock_guard lock(mutex_);
+    ++games_ended_;
+}
+
+std::size_t FakeApp::games_ended() const {
+    std::lock_guard lock(mutex_);
+    return games_ended_;
+}
+
 std::size_t FakeApp::hides_while_game_runs() const {
     std::lock_guard lock(mutex_);
     return hides_;
