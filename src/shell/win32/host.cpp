@@ -203,6 +203,7 @@ void Host::configure() {
         colored->put_DefaultBackgroundColor(background);
     }
     controller_->put_Bounds(window_.content_bounds());
+    if (window_.page_zoom() != 1) controller_->put_ZoomFactor(window_.page_zoom());
     controller_->put_IsVisible(TRUE);
     window_.on_resized([this](RECT bounds) {
         if (controller_) controller_->put_Bounds(bounds);

@@ -31,6 +31,18 @@ UINT dpi_of(HWND hwnd) {
     return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
+// Windows' text size (Settings, Accessibility, Text size), which the web view zooms its page
+// by together with the display scale; 1 for 100 %.
+double text_size_setting() {
+    DWORD percent = 0;
+    DWORD size = sizeof(percent);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                     RRF_RT_REG_DWORD, nullptr, &percent, &size) != ERROR_SUCCESS) {
+        return 1;
+    }
+    return percent / 100.0;
+}
+
 RECT work_area(HWND hwnd) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -87,12 +99,18 @@ std::string MainWindow::create(const std::wstring& title, HICON icon) {
     MARGINS shadow{0, 0, 0, 1};
     DwmExtendFrameIntoClientArea(hwnd_, &shadow);
 
-    // Sized for the monitor the window came up on, and no larger than its work area.
+    // Sized for the monitor the window came up on, and no larger than its work area; grown
+    // with the text size, so the page's layout keeps its room.
     RECT work = work_area(hwnd_);
-    int width = std::min(scaled(initial_width), static_cast<int>(work.right - work.left));
-    int height = std::min(scaled(initial_height), static_cast<int>(work.bottom - work.top));
-    width = std::max(width, scaled(minimum_width));
-    height = std::max(height, scaled(minimum_height));
+    int dpi = static_cast<int>(dpi_of(hwnd_));
+    text_scale_ = text_size_setting();
+    sizes_ =
+        window_sizes(text_scale_, {MulDiv(work.right - work.left, USER_DEFAULT_SCREEN_DPI, dpi),
+                                   MulDiv(work.bottom - work.top, USER_DEFAULT_SCREEN_DPI, dpi)});
+    int width = std::min(scaled(sizes_.initial.width), static_cast<int>(work.right - work.left));
+    int height = std::min(scaled(sizes_.initial.height), static_cast<int>(work.bottom - work.top));
+    width = std::max(width, scaled(sizes_.minimum.width));
+    height = std::max(height, scaled(sizes_.minimum.height));
     int x = work.left + (work.right - work.left - width) / 2;
     int y = work.top + (work.bottom - work.top - height) / 2;
     // The frame change makes the system ask for the client area again; without it the first
@@ -246,7 +264,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_GETMINMAXINFO: {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
-            limits->ptMinTrackSize = {scaled(minimum_width), scaled(minimum_height)};
+            limits->ptMinTrackSize = {scaled(sizes_.minimum.width), scaled(sizes_.minimum.height)};
             auto place =
                 maximized_place(primary_monitor(),
                                 monitor_area(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)));

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "shell/engine.h"
+#include "shell/window_size.h"
 
 namespace fh::shell::win32 {
 
 // Sizes in logical pixels (96 per inch); the window scales them to its monitor.
-inline constexpr int initial_width = 1180;
-inline constexpr int initial_height = 720;
-inline constexpr int minimum_width = 1024;
-inline constexpr int minimum_height = 640;
+inline constexpr int initial_width = initial_layout.width;
+inline constexpr int initial_height = initial_layout.height;
+inline constexpr int minimum_width = minimum_layout.width;
+inline constexpr int minimum_height = minimum_layout.height;
 
 // The launcher's one window: frameless, with the system's shadow, resizable from its edges,
 // dark until the page paints. Window-thread only, except post().
@@ -30,6 +31,9 @@ class MainWindow final : public EngineWindow {
     void show();
 
     HWND hwnd() const { return hwnd_; }
+    // The zoom the web view adds to its own for Windows' text size (1 unless the screen is too
+    // small for the whole text size).
+    double page_zoom() const { return sizes_.zoom / text_scale_; }
     // The area the web view covers, in physical pixels of the client area.
     RECT content_bounds() const;
     // Called whenever the content bounds change, and when the window has gone.
@@ -68,6 +72,8 @@ class MainWindow final : public EngineWindow {
     int scaled(int logical) const;
 
     HWND hwnd_ = nullptr;
+    double text_scale_ = 1;
+    WindowSizes sizes_;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
     std::function<void()> focused_;
