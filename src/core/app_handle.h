@@ -41,6 +41,12 @@ class AppHandle {
     virtual void start_watch(std::function<void()> watch) {
         std::thread(std::move(watch)).detach();
     }
+    // Hides the main window until every game watch running now has ended, or the game of one
+    // has, then shows it again; nothing when no watch runs. An application without a window
+    // has nothing to hide.
+    virtual void hide_while_game_runs() {}
+    // A watched game has ended; its crash evidence may still be on its way. From the watch.
+    virtual void game_ended() {}
 };
 
 }  // namespace fh

@@ -32,6 +32,7 @@ void bring_back(AppHandle& app) {
 void watch_game(AppHandle& app, const WatchSenses& senses, const WatchTimings& timings) {
     auto pid = wait_for_game(senses, timings);
     if (!pid || !senses.wait_for_exit(*pid)) return;
+    app.game_ended();
     for (int scan = 1; scan <= timings.scans; ++scan) {
         std::this_thread::sleep_for(timings.interval);
         // The game was started anew: the one that ended is not judged.

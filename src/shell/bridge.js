@@ -1,8 +1,9 @@
 // The launcher's bridge, injected into the page before any of its own scripts run, the same in
-// every shell. The shell calls this function with its transport, `send`: it takes one call as
+// every shell. The shell calls this function with its transport, `send`, and the name of its
+// system ("windows" or "linux"), whose words the page then uses: `send` takes one call as
 // JSON text and answers a promise of the answer's JSON text, or rejects with the error's text.
 // Events come by the shell calling emit on the private object below.
-(send) => {
+(send, system) => {
   "use strict";
   if (window.__FERNHAULERS__) return;
   const listeners = new Map();
@@ -58,6 +59,7 @@
   Object.defineProperty(window, "__FERNHAULERS__", {
     enumerable: true,
     value: Object.freeze({
+      system,
       invoke: (command, args = {}) => request("invoke", { command: String(command), args }),
       listen,
       emit: (event, payload = null) => request("emit", { event: String(event), payload }),
@@ -66,6 +68,8 @@
         close: windowOperation("close"),
         startDragging: windowOperation("startDragging"),
         toggleMaximize: windowOperation("toggleMaximize"),
+        // Until the game the launcher watches has ended; nothing when it watches none.
+        hideWhileGameRuns: windowOperation("hideWhileGameRuns"),
       }),
       openUrl: (url) => request("open", { url: String(url) }).then(() => undefined),
       pickFolder: (options = {}) =>

@@ -26,8 +26,11 @@ void invoke(const Context& context, const nlohmann::ordered_json& message, Respo
     if (!known) (*responder)(fail(fmt::format("command {} not found", command)));
 }
 
-void window_operation(BridgeWindow& window, const std::string& op, const Responder& answer) {
-    if (op == "minimize") {
+void window_operation(const Context& context, BridgeWindow& window, const std::string& op,
+                      const Responder& answer) {
+    if (op == "hideWhileGameRuns") {
+        context.app.hide_while_game_runs();
+    } else if (op == "minimize") {
         window.minimize();
     } else if (op == "close") {
         window.close();
@@ -65,7 +68,7 @@ void handle_call(const Context& context, BridgeWindow& window,
                                payload == message.end() ? nlohmann::ordered_json() : *payload);
         answer(nullptr);
     } else if (kind == "window") {
-        window_operation(window, text_field(message, "op"), answer);
+        window_operation(context, window, text_field(message, "op"), answer);
     } else if (kind == "open") {
         auto opened = context.app.open_url(text_field(message, "url"));
         answer(opened ? Answer(nullptr) : Answer(fail(opened.error())));

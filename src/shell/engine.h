@@ -13,7 +13,9 @@ namespace fh::shell {
 class EngineWindow : public BridgeWindow {
   public:
     virtual void unminimize() = 0;
+    // Shows the window, also after hide(), and brings it forward.
     virtual void present() = 0;
+    virtual void hide() = 0;
     // Brings the window forward with the keyboard focus in the page.
     virtual void focus() = 0;
     virtual void keep_above(bool on) = 0;

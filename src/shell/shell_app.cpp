@@ -28,6 +28,38 @@ void ShellApp::exit(int code) {
     });
 }
 
+void ShellApp::start_watch(std::function<void()> watch) {
+    // Counted before play answers, so the page's hide that follows finds the watch running.
+    watches_.fetch_add(1);
+    AppHandle::start_watch([this, watch = std::move(watch)] {
+        watch();
+        watches_.fetch_sub(1);
+        engine_.post([this] {
+            if (!hidden_for_game_ || watches_.load() > 0) return;
+            hidden_for_game_ = false;
+            engine_.window().present();
+        });
+    });
+}
+
+void ShellApp::hide_while_game_runs() {
+    engine_.post([this] {
+        // A watch that has ended already would never bring the window back.
+        if (watches_.load() == 0) return;
+        hidden_for_game_ = true;
+        engine_.window().hide();
+    });
+}
+
+void ShellApp::game_ended() {
+    // The player is back from the game: the window need not wait for the crash scan.
+    engine_.post([this] {
+        if (!hidden_for_game_) return;
+        hidden_for_game_ = false;
+        engine_.window().present();
+    });
+}
+
 void ShellApp::MainWindowHandle::unminimize() {
     engine_.post([this] { engine_.window().unminimize(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "core/app_handle.h"
@@ -18,6 +20,9 @@ class ShellApp final : public AppHandle {
     void send_event(std::string_view name, const nlohmann::ordered_json& payload) override;
     Result<void> open_url(const std::string& url) override;
     void exit(int code) override;
+    void start_watch(std::function<void()> watch) override;
+    void hide_while_game_runs() override;
+    void game_ended() override;
 
     // The exit code asked for, or 0 when the window was closed. Window thread only.
     int exit_code() const { return exit_code_; }
@@ -40,6 +45,9 @@ class ShellApp final : public AppHandle {
     MainWindowHandle handle_;
     std::string site_url_;
     int exit_code_ = 0;
+    // Game watches that have not ended; the window stays hidden for a game while one runs.
+    std::atomic<int> watches_ = 0;
+    bool hidden_for_game_ = false;  // window thread only
 };
 
 }  // namespace fh::shell

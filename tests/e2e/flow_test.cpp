@@ -21,6 +21,7 @@
 #include "e2e/launcher.h"
 #include "site.h"
 #include "support/demo_steam.h"
+#include "support/eventually.h"
 #include "support/test_process.h"
 #include "updates/manifest.h"
 #include "web/http.h"
@@ -236,6 +237,37 @@ TEST_F(FlowTest, AWrongManifestSignatureInstallsNothing) {
     for (const auto& request : site.requests()) {
         EXPECT_FALSE(request.path.starts_with("/files/")) << request.path;
     }
+}
+
+// "Close the launcher when the game starts" hides the window while the launcher watches the
+// game, so that the game's end brings it back, here with the crash dialog.
+TEST_F(FlowTest, CloseOnLaunchHidesTheWindowUntilTheGameEnds) {
+    start_site();
+    // As the player left it in Settings.
+    Sandbox::write(sandbox.data() / "launcher.json", R"({"closeOnLaunch":true})");
+    Session session(driver());
+    auto steps = flow(session);
+    steps.ready();
+    steps.sign_in();
+    auto shown = [] {
+        return !output_of("xdotool search --onlyvisible --name '^Fernhaulers$' 2>/dev/null")
+                    .empty();
+    };
+    ASSERT_TRUE(shown());
+
+    // A hidden page draws nothing and answers no script: the test looks from outside until
+    // the window is back.
+    steps.click(".main-button");
+    ASSERT_TRUE(eventually([&] { return !shown(); })) << "the window stays after Play";
+    ASSERT_FALSE(driver().launched().empty()) << "the launcher ended instead of hiding";
+    EXPECT_TRUE(eventually([&] {
+        return std::filesystem::exists(sandbox.data() / "logs/client.log");
+    })) << "the game did not start";
+    EXPECT_FALSE(shown()) << "the window came back while the game runs";
+
+    end_game();
+    EXPECT_TRUE(eventually([&] { return shown(); })) << "the window did not come back";
+    steps.crash_dialog();
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST(GameWatch, GameNeverAppears) {
     EXPECT_EQ(game.waits, 0);
     EXPECT_EQ(game.scans, 0);
     EXPECT_TRUE(app.events().empty());
+    EXPECT_EQ(app.games_ended(), 0u);
 }
 
 TEST(GameWatch, EndsWithoutEvidence) {
@@ -73,14 +74,18 @@ TEST(GameWatch, EndsWithoutEvidence) {
     ScriptedGame game{.appears_at = 3};
     int scans = 0;
     auto senses = game.senses();
+    std::size_t ended_at_first_scan = 0;
     senses.crashes_pending = [&] {
-        ++scans;
+        if (++scans == 1) ended_at_first_scan = app.games_ended();
         return false;
     };
     watch_game(app, senses, quick);
     EXPECT_EQ(game.looks, 3);
     EXPECT_EQ(game.waits, 1);
     EXPECT_EQ(scans, 20);
+    // The end is told before the scans, once.
+    EXPECT_EQ(ended_at_first_scan, 1u);
+    EXPECT_EQ(app.games_ended(), 1u);
     EXPECT_TRUE(app.events().empty());
     EXPECT_TRUE(app.window.calls().empty());
 }
@@ -122,6 +127,7 @@ TEST(GameWatch, GameThatCannotBeAwaited) {
     watch_game(app, senses, quick);
     EXPECT_EQ(game.scans, 0);
     EXPECT_TRUE(app.events().empty());
+    EXPECT_EQ(app.games_ended(), 0u);
 }
 
 pid_t spawn_sleep(const char* seconds) {

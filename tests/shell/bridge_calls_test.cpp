@@ -98,6 +98,11 @@ TEST(BridgeMessage, CallsReachTheirPlaces) {
     EXPECT_EQ(bridge.send(R"({"kind":"window","op":"minimize"})"),
               std::vector<Answer>{Answer(nullptr)});
     EXPECT_EQ(bridge.window.calls, std::vector<std::string>{"minimize"});
+    // Hiding for the game is the application's: it knows the game watches.
+    EXPECT_EQ(bridge.send(R"({"kind":"window","op":"hideWhileGameRuns"})"),
+              std::vector<Answer>{Answer(nullptr)});
+    EXPECT_EQ(bridge.app.hides_while_game_runs(), 1u);
+    EXPECT_EQ(bridge.window.calls, std::vector<std::string>{"minimize"});
     EXPECT_EQ(bridge.send(R"({"kind":"emit","event":"e","payload":{"b":1,"a":2}})"),
               std::vector<Answer>{Answer(nullptr)});
     ASSERT_EQ(bridge.app.events().size(), 1u);

@@ -44,6 +44,26 @@ void FakeApp::start_watch(std::function<void()> watch) {
     watches_.push_back(std::move(watch));
 }
 
+void FakeApp::hide_while_game_runs() {
+    std::lock_guard lock(mutex_);
+    ++hides_;
+}
+
+void FakeApp::game_ended() {
+    std::lock_guard lock(mutex_);
+    ++games_ended_;
+}
+
+std::size_t FakeApp::games_ended() const {
+    std::lock_guard lock(mutex_);
+    return games_ended_;
+}
+
+std::size_t FakeApp::hides_while_game_runs() const {
+    std::lock_guard lock(mutex_);
+    return hides_;
+}
+
 std::size_t FakeApp::watches_started() const {
     std::lock_guard lock(mutex_);
     return watches_.size();

@@ -42,11 +42,17 @@ class FakeApp final : public AppHandle {
     void exit(int code) override;
     // Keeps the watch without running it; a test runs the watch loop itself with short timings.
     void start_watch(std::function<void()> watch) override;
+    void hide_while_game_runs() override;
+    void game_ended() override;
 
     std::vector<Event> events() const;
     std::vector<std::string> opened_urls() const;
     std::vector<int> exit_codes() const;
     std::size_t watches_started() const;
+    // How often the window was asked to hide while the game runs.
+    std::size_t hides_while_game_runs() const;
+    // How often a watch said its game had ended.
+    std::size_t games_ended() const;
     // Waits until at least `count` URLs were opened, or the time is up.
     bool wait_for_urls(std::size_t count, std::chrono::milliseconds limit);
 
@@ -62,6 +68,8 @@ class FakeApp final : public AppHandle {
     std::vector<std::string> urls_;
     std::vector<int> exits_;
     std::vector<std::function<void()>> watches_;
+    std::size_t hides_ = 0;
+    std::size_t games_ended_ = 0;
 };
 
 // Runs one command through the table and waits for its answer.

@@ -10,6 +10,7 @@
 #   expect: REGEX    a log line must match, after the line the previous expect matched
 #   absent: REGEX    no log line may match
 #   dpi: N           the prefix's display scaling, in dots per inch (96 is 100 %)
+#   text-size: N     Windows' text size, in percent
 #   screen: WxH      the run gets an X server of its own of this size
 #   centred: yes     the last reported page sits in the middle of its work area
 #   exit: N          the launcher's exit code (0 unless given)
@@ -37,6 +38,11 @@ trap wine_prefix_end EXIT
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+text_size=$(sed -n 's/^text-size: //p' "$case_file")
+if [ -n "$text_size" ]; then
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Microsoft\Accessibility' /v TextScaleFactor \
+    /t REG_DWORD /d "$text_size" /f >/dev/null 2>&1
+fi
 dpi=$(sed -n 's/^dpi: //p' "$case_file")
 if [ -n "$dpi" ]; then
   /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \

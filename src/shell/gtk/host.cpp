@@ -49,7 +49,7 @@ void Host::attach(WebKitUserContentManager* content, Bridge& bridge) {
                      G_CALLBACK(received), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
                                                                            nullptr);
-    std::string source = fmt::format("({})({});", bridge_script, transport_script);
+    std::string source = fmt::format("({})({}, \"linux\");", bridge_script, transport_script);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

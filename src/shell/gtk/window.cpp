@@ -1,17 +1,17 @@
 #include "shell/gtk/window.h"
 
+#include <gdk/gdkx.h>
+
 #include "shell/assets.h"
 #include "shell/gtk/folder_picker.h"
 #include "shell/gtk/keys.h"
+#include "shell/gtk/resize_edges.h"
+#include "shell/window_size.h"
 
 namespace fh::shell::gtk {
 
 namespace {
 
-constexpr int initial_width = 1180;
-constexpr int initial_height = 720;
-constexpr int minimum_width = 1024;
-constexpr int minimum_height = 640;
 // The dark theme's page background, shown until the page paints.
 constexpr GdkRGBA background{14 / 255.0, 14 / 255.0, 15 / 255.0, 1.0};
 
@@ -43,18 +43,67 @@ void set_icon(GtkWindow* window) {
     g_object_unref(loader);
 }
 
+// The desktop's text scale, as WebKit takes it to zoom its pages: the screen's font resolution
+// over the standard 96 dots per inch (GNOME's large text through Xft/DPI, and GDK_DPI_SCALE).
+double text_scale(GdkScreen* screen) {
+    double dpi = gdk_screen_get_resolution(screen);
+    return dpi > 0 ? dpi / 96 : 1;
+}
+
+Size work_area(GdkScreen* screen) {
+    GdkDisplay* display = gdk_screen_get_display(screen);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
+// Whether GTK can draw a window's shadow beside it: a compositor runs and, under X, the window
+// manager takes the shadow's extents as outside the window.
+bool shadows_drawn(GdkScreen* screen) {
+    if (!gdk_screen_is_composited(screen)) return false;
+    if (!GDK_IS_X11_SCREEN(screen)) return true;
+    return gdk_x11_screen_supports_net_wm_hint(screen,
+                                               gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS"));
+}
+
+// Where shadows can be drawn, GTK draws the frameless window's drop shadow itself, with its
+// resize borders in it, once the window has a title bar of its own: an empty one here, since
+// the page draws the title bar. Square corners, as the page's are. Elsewhere the window has
+// no frame at all (a compositor without such a window manager shadows it by itself).
+void frame(GtkWindow* window) {
+    if (!shadows_drawn(gtk_window_get_screen(window))) {
+        gtk_window_set_decorated(window, FALSE);
+        return;
+    }
+    GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_set_no_show_all(bar, TRUE);
+    gtk_window_set_titlebar(window, bar);
+    GtkCssProvider* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, "decoration { border-radius: 0; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                   GTK_STYLE_PROVIDER(style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
                        WebKitUserContentManager* content, bool automation) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, config.product_name.c_str());
-    gtk_window_set_decorated(window_, FALSE);
+    frame(window_);
     gtk_window_set_resizable(window_, TRUE);
-    gtk_window_set_default_size(window_, initial_width, initial_height);
+    GdkScreen* screen = gtk_window_get_screen(window_);
+    double desktop_text = text_scale(screen);
+    WindowSizes sizes = window_sizes(desktop_text, work_area(screen));
+    gtk_window_set_default_size(window_, sizes.initial.width, sizes.initial.height);
     GdkGeometry hints{};
-    hints.min_width = minimum_width;
-    hints.min_height = minimum_height;
+    hints.min_width = sizes.minimum.width;
+    hints.min_height = sizes.minimum.height;
     gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
     set_icon(window_);
@@ -65,7 +114,10 @@ MainWindow::MainWindow(const Config& config, WebKitWebContext* context,
         settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     webkit_web_view_set_background_color(view_, &background);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // WebKit zooms the page by the text scale itself; this makes the zoom the one the
+    // window's sizes were made for.
+    webkit_web_view_set_zoom_level(view_, sizes.zoom / desktop_text);
+    gtk_container_add(GTK_CONTAINER(window_), with_resize_edges(window_, GTK_WIDGET(view_)));
 
     g_signal_connect(view_, "button-press-event", G_CALLBACK(remember_press), this);
     g_signal_connect(view_, "key-press-event",
@@ -158,6 +210,10 @@ void MainWindow::unminimize() {
 
 void MainWindow::present() {
     if (window_) gtk_window_present(window_);
+}
+
+void MainWindow::hide() {
+    if (window_) gtk_widget_hide(GTK_WIDGET(window_));
 }
 
 void MainWindow::focus() {

@@ -39,6 +39,7 @@ class MainWindow final : public EngineWindow {
                      std::function<void(std::optional<std::string>)> done) override;
     void unminimize() override;
     void present() override;
+    void hide() override;
     void focus() override;
     void keep_above(bool on) override;
     void request_attention() override;

@@ -229,6 +229,7 @@ void Host::configure() {
     }
     controller_->put_Bounds(window_.content_bounds());
     window_.place_top_edge();
+    if (window_.page_zoom() != 1) controller_->put_ZoomFactor(window_.page_zoom());
     // Minimised or hidden (while the game runs) the page stops drawing, as Microsoft asks of
     // hosts; its script, the bridge and the events go on.
     controller_->put_IsVisible(window_.shown() ? TRUE : FALSE);
@@ -345,7 +346,7 @@ void Host::configure() {
 
     // The page loads once the bridge is in place for every document.
     std::wstring script =
-        platform::to_utf16(fmt::format("({})({});", bridge_script, transport_script));
+        platform::to_utf16(fmt::format("({})({}, \"windows\");", bridge_script, transport_script));
     view_->AddScriptToExecuteOnDocumentCreated(
         script.c_str(),
         Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(

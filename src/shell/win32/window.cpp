@@ -32,6 +32,18 @@ UINT dpi_of(HWND hwnd) {
     return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
+// Windows' text size (Settings, Accessibility, Text size), which the web view zooms its page
+// by together with the display scale; 1 for 100 %.
+double text_size_setting() {
+    DWORD percent = 0;
+    DWORD size = sizeof(percent);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                     RRF_RT_REG_DWORD, nullptr, &percent, &size) != ERROR_SUCCESS) {
+        return 1;
+    }
+    return percent / 100.0;
+}
+
 RECT work_area(HWND hwnd) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -102,7 +114,8 @@ std::string MainWindow::create(const std::wstring& title, HICON large_icon, HICO
 
     hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, class_name, title.c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                            initial_width, initial_height, nullptr, nullptr, instance, this);
+                            initial_layout.width, initial_layout.height, nullptr, nullptr, instance,
+                            this);
     if (hwnd_ == nullptr) return platform::last_error_text();
     {
         std::lock_guard lock(tasks_lock);
@@ -117,8 +130,16 @@ std::string MainWindow::create(const std::wstring& title, HICON large_icon, HICO
                                 0, 0, 0, hwnd_, nullptr, instance, nullptr);
     if (top_edge_) SetLayeredWindowAttributes(top_edge_, 0, 1, LWA_ALPHA);
 
-    // Sized for the monitor the window came up on, its page no larger than the work area.
-    RECT place = around(first_place(work_area(hwnd_), dpi_of(hwnd_)), frame_for(dpi_of(hwnd_)));
+    // Sized for the monitor the window came up on, its page no larger than the work area, and
+    // grown with the text size, so the page's layout keeps its room.
+    RECT work = work_area(hwnd_);
+    UINT dpi = dpi_of(hwnd_);
+    text_scale_ = text_size_setting();
+    sizes_ = window_sizes(
+        text_scale_,
+        {MulDiv(work.right - work.left, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi)),
+         MulDiv(work.bottom - work.top, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi))});
+    RECT place = around(first_place(work, dpi, sizes_), frame_for(dpi));
     // The frame change makes the system ask for the client area again; without it the first
     // size still counts the frame that WM_NCCALCSIZE removes.
     SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
@@ -131,6 +152,10 @@ void MainWindow::show() {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
     SetForegroundWindow(hwnd_);
+}
+
+void MainWindow::hide() {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
 }
 
 RECT MainWindow::content_bounds() const {
@@ -300,7 +325,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             // The system asks for these on every resize, the player's own and SetWindowPos's.
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
             // The minimum is the page's; the system measures the window with its borders.
-            SIZE least = minimum_size(work_area(hwnd_), dpi_of(hwnd_));
+            SIZE least = minimum_size(work_area(hwnd_), dpi_of(hwnd_), sizes_.minimum);
             Frame frame = frame_for(dpi_of(hwnd_));
             limits->ptMinTrackSize = {least.cx + frame.insets.left + frame.insets.right,
                                       least.cy + frame.insets.top + frame.insets.bottom};

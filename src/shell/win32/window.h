@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/engine.h"
+#include "shell/window_size.h"
 
 namespace fh::shell::win32 {
 
@@ -24,6 +25,9 @@ class MainWindow final : public EngineWindow {
     void show();
 
     HWND hwnd() const { return hwnd_; }
+    // The zoom the web view adds to its own for Windows' text size (1 unless the screen is too
+    // small for the whole text size).
+    double page_zoom() const { return sizes_.zoom / text_scale_; }
     // The area the web view covers, in physical pixels of the client area.
     RECT content_bounds() const;
     // Keeps the page's top edge, which resizes the window where it has no border, over the
@@ -55,6 +59,7 @@ class MainWindow final : public EngineWindow {
     void open_system_menu();
     void unminimize() override;
     void present() override;
+    void hide() override;
     // Activating the window hands the focus on to the web view.
     void focus() override { present(); }
     void keep_above(bool on) override;
@@ -71,6 +76,8 @@ class MainWindow final : public EngineWindow {
 
     HWND hwnd_ = nullptr;
     HWND top_edge_ = nullptr;
+    double text_scale_ = 1;
+    WindowSizes sizes_;
     std::function<void(RECT)> resized_;
     std::function<void()> destroyed_;
     std::function<void()> focused_;

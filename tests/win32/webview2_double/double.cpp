@@ -680,7 +680,12 @@ class Controller final : public ComObject<ICoreWebView2Controller2> {
     FH_UNUSED(get_IsVisible, BOOL*)
     FH_UNUSED(get_Bounds, RECT*)
     FH_UNUSED(get_ZoomFactor, double*)
-    FH_UNUSED(put_ZoomFactor, double)
+    HRESULT STDMETHODCALLTYPE put_ZoomFactor(double factor) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "zoom %.4g", factor);
+        log(text);
+        return S_OK;
+    }
     FH_UNUSED(add_ZoomFactorChanged, IUnknown*, EventToken*)
     FH_UNUSED(remove_ZoomFactorChanged, EventToken)
     FH_UNUSED(SetBoundsAndZoomFactor, RECT, double)

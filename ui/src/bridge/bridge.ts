@@ -11,6 +11,8 @@ export interface Bridge {
   listen<E extends EventName>(event: E, handler: (payload: Events[E]) => void): Promise<() => void>;
   minimize(): Promise<void>;
   close(): Promise<void>;
+  // Hides the window until the game the launcher watches has ended.
+  hideWhileGameRuns(): Promise<void>;
   openUrl(url: string): Promise<void>;
   pickFolder(title: string): Promise<string | null>;
 }
@@ -22,6 +24,7 @@ export function createBridge(host: HostBridge): Bridge {
     listen: (event, handler) => host.listen(event, (delivery) => handler(delivery.payload as never)),
     minimize: () => host.window.minimize(),
     close: () => host.window.close(),
+    hideWhileGameRuns: () => host.window.hideWhileGameRuns(),
     openUrl: (url) => host.openUrl(url),
     pickFolder: (title) => host.pickFolder({ directory: true, title }),
   };

@@ -236,7 +236,7 @@ describe("the download", () => {
 });
 
 describe("play", () => {
-  it("starts the game on the chosen server with the launch options and closes when asked", async () => {
+  it("starts the game on the chosen server with the launch options and hides while it runs when asked", async () => {
     const fake = new FakeBridge()
       .on("load_settings", () => JSON.stringify({ launchOptions: "-nointro", closeOnLaunch: true, gamePath: "/my/ets2" }))
       .on("send_compat", () => ({ gameVersion: "1.53.1.0", supported: false, reason: "changed" }));
@@ -247,7 +247,7 @@ describe("play", () => {
     await client.play("eu-1");
     expect(states.slice(-2)).toEqual([{ phase: "launching", step: "starting" }, { phase: "running", ours: true }]);
     expect(fake.called("play")).toEqual([{ host: "eu1.example.test", port: 42420, gameFolder: "/my/ets2", options: "-nointro" }]);
-    expect(fake.windowCalls).toEqual(["close"]);
+    expect(fake.windowCalls).toEqual(["hideWhileGameRuns"]);
     // The recheck after Play no longer shows the conflict.
     fake.on("send_compat", () => null);
     await vi.advanceTimersByTimeAsync(4_000);

@@ -366,7 +366,8 @@ export class HostedClient implements LauncherClient {
       });
       this.setState({ phase: "running", ours: true });
       this.armRecheck();
-      if (settings.closeOnLaunch === true) await this.bridge.close();
+      // Hidden rather than closed, so that the launcher sees the game end and comes back.
+      if (settings.closeOnLaunch === true) await this.bridge.hideWhileGameRuns();
     } catch (error) {
       const text = failureText(error);
       if (text === "sign_in") {

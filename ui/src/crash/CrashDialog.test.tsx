@@ -8,6 +8,14 @@ import { crashPollMs } from "./usePendingCrash";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
+// The system the host names; Windows unless a case says otherwise.
+const host = vi.hoisted(() => ({ system: "windows" as "windows" | "linux" }));
+vi.mock("../system", () => ({
+  get system() {
+    return host.system;
+  },
+}));
+
 const crash = (kind: string, waiting = 1): PendingCrash => ({ kind, at: 1_760_000_000, exitCode: null, waiting });
 
 // A client whose pending crash the test sets; crash-found listeners are kept to fire by hand.
@@ -111,5 +119,21 @@ describe("the crash dialog's queries", () => {
     await act(async () => vi.advanceTimersByTime(crashPollMs));
     expect(title()).toBeNull();
     expect(fake.client.answerCrash).not.toHaveBeenCalled();
+  });
+});
+
+describe("what the report leaves out", () => {
+  it.each([
+    ["windows", "Your Windows user name, Steam ID"],
+    ["linux", "Your user name, Steam ID"],
+  ] as const)("names the user name in the words of %s", async (system, words) => {
+    host.system = system;
+    const fake = fakeClient(crash("game-crash"));
+    await act(async () => root.render(dialog(fake.client)));
+    const toggle = container.querySelector<HTMLButtonElement>(".crash-toggle");
+    expect(toggle).not.toBeNull();
+    await act(async () => toggle!.click());
+    expect(container.querySelector(".crash-privacy")?.textContent).toContain(words);
+    host.system = "windows";
   });
 });

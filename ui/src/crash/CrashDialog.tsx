@@ -12,6 +12,7 @@ import { failureText } from "../client/hostedClient";
 import type { PendingCrash } from "../bridge/wire";
 import type { LauncherClient } from "../client/types";
 import { formatTime } from "../format";
+import { system } from "../system";
 import { useTexts } from "../texts/TextContext";
 import { answerFailure, crashApology, signInToSend, crashTitle, errorCode, reportContents, reportKeptDays, waitingLine } from "./crashTexts";
 import { useFocusTrap } from "./useFocusTrap";
@@ -197,10 +198,15 @@ function CrashQuestion({
             <p className="crash-privacy">
               <ShieldCheck size={16} aria-hidden="true" />
               <span>
-                {t(
-                  "No passwords, chat or payment details. Your Windows user name, Steam ID and profile name are removed before it leaves your PC. The report is linked to your Fernhaulers account and deleted after {days} days.",
-                  { "{days}": reportKeptDays },
-                )}
+                {system === "linux"
+                  ? t(
+                      "No passwords, chat or payment details. Your user name, Steam ID and profile name are removed before it leaves your PC. The report is linked to your Fernhaulers account and deleted after {days} days.",
+                      { "{days}": reportKeptDays },
+                    )
+                  : t(
+                      "No passwords, chat or payment details. Your Windows user name, Steam ID and profile name are removed before it leaves your PC. The report is linked to your Fernhaulers account and deleted after {days} days.",
+                      { "{days}": reportKeptDays },
+                    )}
               </span>
             </p>
           </div>

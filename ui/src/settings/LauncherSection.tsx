@@ -3,6 +3,7 @@ import { ChoiceStrip } from "../blocks/ChoiceStrip";
 import { Toggle } from "../blocks/Toggle";
 import type { Language } from "../bridge/wire";
 import type { Theme } from "../client/types";
+import { system } from "../system";
 import { useTexts } from "../texts/TextContext";
 import type { ViewProps } from "../views/viewProps";
 import { PanelHeading } from "./SettingsParts";
@@ -21,6 +22,9 @@ function Row({ title, line, children }: { title: string; line: string; children:
 
 export function LauncherSection({ settings, actions }: ViewProps) {
   const { t } = useTexts();
+  // The system's own words for its desktop and for starting with it.
+  const linux = system === "linux";
+  const startWith = linux ? t("Start when you log in") : t("Start with Windows");
   return (
     <>
       <PanelHeading title={t("Launcher")} description={t("How the launcher looks and behaves.")} />
@@ -36,7 +40,7 @@ export function LauncherSection({ settings, actions }: ViewProps) {
             onChange={(language) => actions.save({ ...settings, language })}
           />
         </Row>
-        <Row title={t("Theme")} line={t("System follows Windows.")}>
+        <Row title={t("Theme")} line={linux ? t("System follows your desktop.") : t("System follows Windows.")}>
           <ChoiceStrip<Theme>
             label={t("Theme")}
             value={settings.theme}
@@ -55,9 +59,9 @@ export function LauncherSection({ settings, actions }: ViewProps) {
             onChange={(closeOnLaunch) => actions.save({ ...settings, closeOnLaunch })}
           />
         </Row>
-        <Row title={t("Start with Windows")} line={t("Opens in the tray, ready for updates.")}>
+        <Row title={startWith} line={t("Opens in the tray, ready for updates.")}>
           <Toggle
-            label={t("Start with Windows")}
+            label={startWith}
             checked={settings.startWithWindows}
             onChange={(startWithWindows) => actions.save({ ...settings, startWithWindows })}
           />

@@ -109,6 +109,7 @@ export class FakeBridge implements HostBridge {
     close: async () => void this.windowCalls.push("close"),
     startDragging: async () => void this.windowCalls.push("startDragging"),
     toggleMaximize: async () => void this.windowCalls.push("toggleMaximize"),
+    hideWhileGameRuns: async () => void this.windowCalls.push("hideWhileGameRuns"),
   };
 
   async openUrl(url: string): Promise<void> {

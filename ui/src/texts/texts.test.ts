@@ -22,7 +22,7 @@ function sources(folder: string): string[] {
 
 describe("the Turkish table", () => {
   it("has a text for every key, the footer line besides", () => {
-    expect(Object.keys(turkish)).toHaveLength(268);
+    expect(Object.keys(turkish)).toHaveLength(271);
     expect(connectedTo("tr", "fernhaulers.com")).toBe("fernhaulers.com’a bağlı");
     expect(connectedTo("en", "fernhaulers.com")).toBe("Connected to fernhaulers.com");
     const empty = Object.entries(turkish).filter(([key, text]) => key !== "" && text === "");
@@ -50,6 +50,7 @@ describe("the Turkish table", () => {
     ["Hosted by", "Düzenleyen:"],
     ["Base game", "Ana oyun haritası"],
     ["The website could not be reached.", "Siteye ulaşılamadı."],
+    ["The website could not be reached: it did not answer in time.", "Siteye ulaşılamadı: zamanında yanıt vermedi."],
     ["Don’t send", "Gönderme"],
     ["Opens in the tray, ready for updates.", "Simge durumunda açılır, güncellemelere hazır."],
   ])("gives %s as %s", (key, text) => {
