@@ -12,6 +12,10 @@ extern char** environ;
 namespace fh::test {
 
 CompositingManager::CompositingManager() {
+    start();
+}
+
+void CompositingManager::start() {
     const char* argv[] = {"xfwm4", "--compositor=on", "--replace", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -30,8 +34,14 @@ CompositingManager::~CompositingManager() {
     ::waitpid(pid_, &status, 0);
 }
 
-bool CompositingManager::compositing() const {
+bool CompositingManager::compositing() {
     if (pid_ <= 0) return false;
+    // On a busy machine xfwm4 now and then gives up while it starts; it is started again.
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        start();
+        return false;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     bool composited =

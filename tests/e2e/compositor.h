@@ -14,9 +14,11 @@ class CompositingManager {
     CompositingManager& operator=(const CompositingManager&) = delete;
 
     // Whether the compositor holds the screen.
-    bool compositing() const;
+    bool compositing();
 
   private:
+    void start();
+
     pid_t pid_ = -1;
 };
 
