@@ -61,3 +61,14 @@ export function percent(done: number, total: number): number {
 export function remainingSeconds(done: number, total: number, bytesPerSecond: number): number {
   return bytesPerSecond > 0 ? (total - done) / bytesPerSecond : 0;
 }
+
+// Letter case by the page's language: Turkish pairs i with İ and ı with I. A search folds both
+// sides this way; in English the dot of İ is dropped so that "istanbul" finds "İstanbul".
+export function foldCase(language: Language, text: string): string {
+  const lower = text.toLocaleLowerCase(language);
+  return language === "tr" ? lower : lower.replace(/i\u0307/g, "i");
+}
+
+export function upperCase(language: Language, text: string): string {
+  return text.toLocaleUpperCase(language);
+}
