@@ -6,6 +6,7 @@
 #include <future>
 
 #include "client_release.h"
+#include "core/text.h"
 #include "platform/file_stream.h"
 #include "platform/sha256.h"
 #include "support/eventually.h"
@@ -13,6 +14,7 @@
 #include "support/sandbox.h"
 #include "test_release.h"
 #include "updates/download.h"
+#include "updates/release_names.h"
 
 namespace fh {
 namespace {
@@ -276,6 +278,22 @@ TEST(ClientPackage, TemporaryNameOfAnotherFile) {
     EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(broke_off_text))));
     EXPECT_EQ(c.read("a.part"), "mine");
     EXPECT_EQ(c.read("a.dat.part"), "da");
+}
+
+// A release that names one file twice is refused by both commands before a byte is fetched.
+TEST(ClientPackage, OneFileNamedTwiceIsRefusedBeforeAnyDownload) {
+    PackageCase c;
+    auto first = c.release.serve("packages/base.dat", "first");
+    auto second = c.release.serve("packages\\base.dat", "second");
+    second.url += "?again";
+    c.release.publish(test::TestRelease::manifest({first, second}, "8"));
+    auto refused = Answer(std::unexpected(
+        failure_with_detail(named_twice_text, "packages/base.dat and packages\\base.dat")));
+    EXPECT_EQ(c.status(), refused);
+    EXPECT_EQ(c.apply(), refused);
+    EXPECT_EQ(c.release.requests("/files/packages/base.dat"), 0u);
+    EXPECT_FALSE(c.exists("packages"));
+    EXPECT_TRUE(c.app.events().empty());
 }
 
 TEST(ClientPackage, NoDataFolder) {

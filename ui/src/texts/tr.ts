@@ -180,6 +180,8 @@ export const turkish: Readonly<Record<string, string>> = {
   "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.": "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle.",
   "The launcher update could not be installed.": "Launcher güncellemesi kurulamadı.",
   "The update ended, yet some of its files are still not in place.": "Güncelleme bitti, ancak bazı dosyaları hâlâ yerinde değil.",
+  "The update names one file twice: nothing was downloaded.": "Güncelleme aynı dosyayı iki kez adlandırıyor: hiçbir şey indirilmedi.",
+  "The update names a file this system cannot keep: nothing was downloaded.": "Güncelleme bu sistemin tutamayacağı bir dosya adlandırıyor: hiçbir şey indirilmedi.",
   "Not available yet": "Henüz kullanılamıyor",
   "Not released yet": "Henüz yayınlanmadı",
   "No news yet": "Henüz haber yok",
