@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/app_handle.h"
 #include "core/config.h"
@@ -39,6 +40,8 @@ class ShellApp final : public AppHandle {
     Engine& engine_;
     MainWindowHandle handle_;
     std::string site_url_;
+    // Pages off the site the page may open: the community's Discord.
+    std::vector<std::string> links_;
     int exit_code_ = 0;
 };
 
