@@ -384,6 +384,22 @@ describe("play", () => {
   });
 });
 
+describe("the account", () => {
+  it.each([
+    ["sign_in", (client: HostedClient) => client.signIn()],
+    ["sign_out", (client: HostedClient) => client.signOut()],
+  ] as const)("shows a failed %s to the player", async (command, call) => {
+    const text = "The keyring is locked: unlock it and try again.\norg.freedesktop.Secret.Error.IsLocked";
+    const fake = new FakeBridge().failing(command, text);
+    const { client, last } = start(fake);
+    await settle();
+    await expect(call(client)).rejects.toBe(text);
+    expect(last()).toEqual({ phase: "error", message: text });
+    await client.update();
+    expect(last()).toMatchObject({ phase: "ready" });
+  });
+});
+
 describe("the feed cache", () => {
   it("shares one request for 25 s, drops failures and language changes", async () => {
     const fake = new FakeBridge();

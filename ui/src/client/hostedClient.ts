@@ -96,12 +96,19 @@ export class HostedClient implements LauncherClient {
     return this.bridge.invoke("account").catch(() => null);
   }
 
+  // A failed sign-in or sign-out (a keyring that is missing or locked, above all) is shown in
+  // the play bar: the player has just approved in the browser, or expects to be signed out.
   async signIn() {
-    return this.bridge.invoke("sign_in");
+    return this.bridge.invoke("sign_in").catch((error: unknown) => this.showFailure(error));
   }
 
   async signOut() {
-    await this.bridge.invoke("sign_out");
+    await this.bridge.invoke("sign_out").catch((error: unknown) => this.showFailure(error));
+  }
+
+  private showFailure(error: unknown): never {
+    this.setState({ phase: "error", message: failureText(error) });
+    throw error;
   }
 
   async servers(): Promise<Server[]> {
