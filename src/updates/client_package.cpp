@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -69,6 +70,33 @@ void clean_packages(const std::filesystem::path& folder, const std::set<std::str
         // Another update run is downloading into it.
         if (platform::FileWriter::held(entry.path())) continue;
         std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+// Deletes the temporary files of downloads that broke off in the folders of the release's
+// files, unless the release names them or another run is writing them: nothing resumes from
+// one, and the release may no longer name the file it was for.
+void clean_temporaries(const std::filesystem::path& folder, const Manifest& release,
+                       const std::set<std::string>& named) {
+    // Each folder by its key, with the path the release names it by.
+    std::map<std::string, std::string> parents{{"", ""}};
+    for (const auto& file : release.files) {
+        auto cut = file.path.find_last_of("/\\") + 1;
+        parents.emplace(path_key(file.path.substr(0, cut)), file.path.substr(0, cut));
+    }
+    for (const auto& [parent, path] : parents) {
+        auto place = client_path(folder, path);
+        if (is_link(folder) || (!parent.empty() && is_link(place))) continue;
+        std::error_code error;
+        std::filesystem::directory_iterator entries(place, error);
+        if (error) continue;
+        for (const auto& entry : entries) {
+            std::error_code ignored;
+            auto name = ascii_lower(entry.path().filename().string());
+            if (!name.ends_with(".part") || !entry.is_regular_file(ignored)) continue;
+            if (named.contains(parent + name) || platform::FileWriter::held(entry.path())) continue;
+            std::filesystem::remove(entry.path(), ignored);
+        }
     }
 }
 
@@ -172,6 +200,7 @@ Result<bool> apply_update(AppHandle& app, const Config& config) {
     }
 
     clean_packages(*folder, named);
+    clean_temporaries(*folder, release, named);
     // The release is recorded even when it has no files, so the folder is made for it.
     if (create_folders(*folder))
         (void)write_file_atomic(*folder / client_package::version_file, release.version);

@@ -59,6 +59,7 @@ class Receiver {
         hash_.update(piece);
         if (auto written = writer_->write(piece); !written) {
             failure_ = written.error();
+            write_failed_ = true;
             return false;
         }
         count_ += piece.size();
@@ -74,6 +75,7 @@ class Receiver {
 
     const std::optional<std::string>& failure() const { return failure_; }
     bool too_long() const { return too_long_; }
+    bool write_failed() const { return write_failed_; }
     Result<void> close() { return writer_->close(); }
     Result<void> place() { return writer_->place(download_.destination); }
     std::uint64_t count() const { return count_; }
@@ -89,6 +91,7 @@ class Receiver {
     Clock::time_point last_progress_;
     std::optional<std::string> failure_;
     bool too_long_ = false;
+    bool write_failed_ = false;
 };
 
 }  // namespace
@@ -154,10 +157,19 @@ Result<void> download_verified(const Config& config, const Download& download, U
         std::filesystem::remove(download.temporary, ignored);
         return fail(mismatch_text);
     }
-    // A folder, the temporary file or a write failed: the file stays as it is for next time.
+    // Nothing resumes from a temporary file: one the disk had no room for is not left taking it.
+    if (receiver.write_failed()) {
+        (void)receiver.close();
+        std::filesystem::remove(download.temporary, ignored);
+        return fail(*receiver.failure());
+    }
+    // A folder or the temporary file could not be made.
     if (receiver.failure()) return fail(*receiver.failure());
     if (!head) return fail(broke_off_text);
-    if (auto closed = receiver.close(); !closed) return closed;
+    if (auto closed = receiver.close(); !closed) {
+        std::filesystem::remove(download.temporary, ignored);
+        return closed;
+    }
 
     if (receiver.count() != download.size || !same_digest(receiver.digest(), download.sha256)) {
         std::filesystem::remove(download.temporary, ignored);

@@ -296,6 +296,28 @@ TEST(ClientPackage, OneFileNamedTwiceIsRefusedBeforeAnyDownload) {
     EXPECT_TRUE(c.app.events().empty());
 }
 
+// Temporary files of downloads that broke off go once a run completes, in every folder of the
+// release's files; other files there, and other folders, are left alone.
+TEST(ClientPackage, LeftTemporaryFilesGoAfterACompleteRun) {
+    PackageCase c;
+    for (const char* left : {"Fernhaulers.part", "Maps/gone.part", "Maps/a.dat.PART"})
+        test::Sandbox::write(c.client / left, "left");
+    test::Sandbox::write(c.client / "Maps/notes.txt", "mine");
+    test::Sandbox::write(c.client / "other/z.part", "elsewhere");
+    test::Sandbox::write(c.client / "Maps/kept.part", "named");
+    auto starter = c.release.serve("Fernhaulers.exe", site::starter_script());
+    auto map = c.release.serve("Maps/a.dat", "map");
+    auto named = c.release.serve("Maps/kept.part", "named");
+    c.release.publish(test::TestRelease::manifest({starter, map, named}, "9"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_FALSE(c.exists("Fernhaulers.part"));
+    EXPECT_FALSE(c.exists("Maps/gone.part"));
+    EXPECT_FALSE(c.exists("Maps/a.dat.PART"));
+    EXPECT_EQ(c.read("Maps/kept.part"), "named");
+    EXPECT_EQ(c.read("Maps/notes.txt"), "mine");
+    EXPECT_EQ(c.read("other/z.part"), "elsewhere");
+}
+
 TEST(ClientPackage, NoDataFolder) {
     PackageCase c;
     c.sandbox.set_env("HOME", std::nullopt);

@@ -20,7 +20,7 @@ namespace fh {
 namespace {
 
 std::unexpected<std::string> os_failure(int code = errno) {
-    return fail(platform::system_error_text(code));
+    return fail(platform::file_error_text(code));
 }
 
 // Read rather than set and reset: umask() would change it for every thread meanwhile.
@@ -57,7 +57,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
             if (errno == EINTR) continue;
             int code = errno;
             ::close(fd);
-            return unreadable(platform::system_error_text(code));
+            return unreadable(platform::file_error_text(code));
         }
         if (n == 0) break;
         if (static_cast<std::size_t>(n) > options.max_bytes - bytes.size()) {
@@ -117,9 +117,15 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto written = ::write(fd, bytes.data(), bytes.size());
     int code = errno;
+    if (written >= 0 && static_cast<std::size_t>(written) != bytes.size()) {
+        // Short of room: the part that fit is taken back, so no entry is left cut in two.
+        auto end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= written) (void)::ftruncate(fd, end - written);
+        code = ENOSPC;
+        written = -1;
+    }
     ::close(fd);
     if (written < 0) return os_failure(code);
-    if (static_cast<std::size_t>(written) != bytes.size()) return os_failure(EIO);
     return {};
 }
 

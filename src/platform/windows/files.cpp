@@ -21,7 +21,7 @@ namespace {
 using platform::FileHandle;
 
 std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
-    return fail(platform::system_error_text(static_cast<int>(code)));
+    return fail(platform::file_error_text(static_cast<int>(code)));
 }
 
 struct LocalRelease {
@@ -49,7 +49,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(opened->file.get(), buffer, sizeof buffer, &n, nullptr))
-            return unreadable(platform::system_error_text(static_cast<int>(::GetLastError())));
+            return unreadable(platform::file_error_text(static_cast<int>(::GetLastError())));
         if (n == 0) return bytes;
         if (n > options.max_bytes - bytes.size()) return too_large(options.max_bytes);
         bytes.append(buffer, n);
@@ -118,7 +118,8 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         return os_failure();
-    if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);
+    // A write cut short found no more room on the disk.
+    if (written != bytes.size()) return os_failure(ERROR_DISK_FULL);
     return {};
 }
 
