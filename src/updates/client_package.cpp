@@ -57,19 +57,18 @@ std::set<std::string> named_paths(const Manifest& manifest) {
 // moved the folder (or the client folder) elsewhere through a link keeps their own files
 // there: nothing is deleted through a link.
 void clean_packages(const std::filesystem::path& folder, const std::set<std::string>& named) {
-    if (is_link(folder) || is_link(folder / client_package::packages_folder)) return;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder / client_package::packages_folder, error);
-    if (error) return;
-    for (const auto& entry : entries) {
-        std::error_code ignored;
-        if (entry.is_directory(ignored)) continue;
-        auto name = std::string(client_package::packages_folder) + "/" +
-                    ascii_lower(entry.path().filename().string());
+    auto packages = folder / client_package::packages_folder;
+    if (is_link(folder) || is_link(packages)) return;
+    auto entries = list_folder(packages);
+    if (!entries) return;
+    for (const auto& entry : *entries) {
+        if (entry.kind == EntryKind::folder) continue;
+        auto name =
+            std::string(client_package::packages_folder) + "/" + ascii_lower(path_utf8(entry.name));
         if (named.contains(name)) continue;
         // Another update run is downloading into it.
-        if (platform::FileWriter::held(entry.path())) continue;
-        std::filesystem::remove(entry.path(), ignored);
+        if (platform::FileWriter::held(packages / entry.name)) continue;
+        (void)remove_file(packages / entry.name);
     }
 }
 
@@ -87,15 +86,12 @@ void clean_temporaries(const std::filesystem::path& folder, const Manifest& rele
     for (const auto& [parent, path] : parents) {
         auto place = client_path(folder, path);
         if (is_link(folder) || (!parent.empty() && is_link(place))) continue;
-        std::error_code error;
-        std::filesystem::directory_iterator entries(place, error);
-        if (error) continue;
-        for (const auto& entry : entries) {
-            std::error_code ignored;
-            auto name = ascii_lower(entry.path().filename().string());
-            if (!name.ends_with(".part") || !entry.is_regular_file(ignored)) continue;
-            if (named.contains(parent + name) || platform::FileWriter::held(entry.path())) continue;
-            std::filesystem::remove(entry.path(), ignored);
+        for (const auto& entry : list_folder(place).value_or(std::vector<FolderEntry>())) {
+            auto name = ascii_lower(path_utf8(entry.name));
+            if (!name.ends_with(".part") || entry.kind != EntryKind::file) continue;
+            auto file = place / entry.name;
+            if (named.contains(parent + name) || platform::FileWriter::held(file)) continue;
+            (void)remove_file(file);
         }
     }
 }

@@ -151,32 +151,31 @@ Result<void> download_verified(const Config& config, const Download& download, U
 
     if (!head && head.error().fault == web::Fault::no_answer) return fail(server_unreachable_text);
     if (status < 200 || status > 299) return fail(server_answered_text(status));
-    std::error_code ignored;
     if (receiver.too_long()) {
         (void)receiver.close();
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(mismatch_text);
     }
     // Nothing resumes from a temporary file: one the disk had no room for is not left taking it.
     if (receiver.write_failed()) {
         (void)receiver.close();
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(*receiver.failure());
     }
     // A folder or the temporary file could not be made.
     if (receiver.failure()) return fail(*receiver.failure());
     if (!head) return fail(broke_off_text);
     if (auto closed = receiver.close(); !closed) {
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return closed;
     }
 
     if (receiver.count() != download.size || !same_digest(receiver.digest(), download.sha256)) {
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(mismatch_text);
     }
     if (!receiver.place()) {
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(not_replaced_text);
     }
     return {};

@@ -141,4 +141,58 @@ Result<void> create_folders(const std::filesystem::path& folder) {
     return {};
 }
 
+namespace {
+
+EntryKind kind_of(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::regular:
+            return EntryKind::file;
+        case std::filesystem::file_type::directory:
+            return EntryKind::folder;
+        case std::filesystem::file_type::symlink:
+            return EntryKind::link;
+        default:
+            return EntryKind::other;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<FolderEntry> listed;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        if (ec) break;
+        std::error_code ignored;
+        listed.push_back(
+            {entries->path().filename(), kind_of(entries->symlink_status(ignored).type())});
+    }
+    return listed;
+}
+
+bool remove_file(const std::filesystem::path& file) {
+    return ::unlink(file.c_str()) == 0;
+}
+
+std::optional<EntryKind> entry_kind(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    return kind_of(status.type());
+}
+
+std::optional<std::uint64_t> file_size(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mtim.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(info.st_mtim.tv_sec);
+}
+
 }  // namespace fh
