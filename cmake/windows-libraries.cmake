@@ -36,4 +36,4 @@ set(FH_SODIUM fh_sodium)
 
 # Unicode Win32 calls throughout; the system libraries src/platform/windows/ calls into.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00)
-set(FH_PLATFORM_LIBRARIES bcrypt advapi32 iphlpapi ws2_32 version shell32 ole32)
+set(FH_PLATFORM_LIBRARIES bcrypt advapi32 iphlpapi ws2_32 version shell32 ole32 winhttp)

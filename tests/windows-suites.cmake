@@ -39,6 +39,7 @@ set(windows_core_tests
 set(windows_crashes_tests names_test.cpp log_excerpt_test.cpp deep_folder_test.cpp)
 set(windows_game_tests game_record_test.cpp starter_plan_test.cpp)
 set(windows_updates_tests file_writer_test.cpp release_names_test.cpp)
+set(windows_web_tests proxy_test.cpp)
 # Cases about Linux facts (its folders and variables, Steam's registry.vdf, permission bits,
 # xdg-open, desktop entries, names that are not UTF-8); tests/windows/ has their Windows side.
 set(windows_core_filter "-UiLog.FallsBackToHomeAndUser:UiLog.OpenLogsCreatesTheFolder:\
@@ -49,7 +50,7 @@ set(windows_updates_filter "-FileWriter.ALeftFileIsReplacedAndALinkIsNotFollowed
 set(windows_game_filter "-GameRecord.AFolderNameThatIsNotUtf8IsShownWithReplacements:\
 GameRecord.FoundThroughSteam:GameRecord.KeysInOrderPathAsLinuxWritesItAndVersion")
 
-foreach(area core crashes game updates)
+foreach(area core crashes game updates web)
   list(TRANSFORM windows_${area}_tests PREPEND ${area}/)
   add_executable(${area}_tests ${windows_${area}_tests})
   target_link_libraries(${area}_tests PRIVATE fernhaulers_test_support GTest::gtest_main)
@@ -71,6 +72,14 @@ add_test(NAME cli_flow
 set_tests_properties(cli_flow PROPERTIES
   FIXTURES_REQUIRED wine_prefix LABELS "windows"
   PASS_REGULAR_EXPRESSION "cli-flow: passed" FAIL_REGULAR_EXPRESSION "FAILED")
+
+# The same program through squid, named only in the user's Windows proxy settings.
+add_test(NAME proxy_flow
+  COMMAND ${FH_WINE_RUN} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows-proxy-flow.sh
+          ${FH_SITE_PROGRAM} ${FH_DEV_SITE_STATE} $<TARGET_FILE:fernhaulers-cli>)
+set_tests_properties(proxy_flow PROPERTIES
+  FIXTURES_REQUIRED wine_prefix LABELS "windows"
+  PASS_REGULAR_EXPRESSION "proxy-flow: passed" FAIL_REGULAR_EXPRESSION "FAILED")
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/CMakeLists.txt)
   add_subdirectory(windows)

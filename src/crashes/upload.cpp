@@ -73,14 +73,14 @@ Result<void> send_crash(const Config& config, const std::string& token,
     request.form = std::move(form);
     std::optional<long> status;
     // The answer's body carries nothing the launcher needs; the head is enough.
-    (void)client->stream(
+    auto outcome = client->stream(
         request,
         [&](const web::Head& head) {
             status = head.status;
             return false;
         },
         [](std::string_view) { return true; });
-    if (!status) return fail(web::unreachable_text);
+    if (!status) return fail(web::no_answer_text(outcome.error()));
     if (*status == 401) return fail("sign_in");
     if (*status < 200 || *status > 299) return fail(web::answered_text(*status));
     return {};

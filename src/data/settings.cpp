@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "data/data_folder.h"
 #include "platform/files.h"
@@ -62,6 +64,9 @@ Result<void> save_settings(const std::string& json, bool autostart) {
     }
     auto program = autostart_program();
     if (!program) return fail(program.error());
+    auto text = path_utf8(*program);
+    if (std::ranges::any_of(text, [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        return fail(autostart_control_character_text);
     return platform::set_autostart(*program);
 }
 

@@ -26,6 +26,13 @@ inline constexpr const char* launcher_not_found_text =
     "The launcher was not found at {} or where it is installed, so it cannot start with the "
     "session.";
 
+// What `save_settings` with autostart fails with when the launcher's path holds a control
+// character: a line break would start a line of its own in the desktop entry, a command run at
+// log-in. Nothing of the entry is written; the settings are saved by then.
+inline constexpr const char* autostart_control_character_text =
+    "The launcher's folder name holds a control character, so it cannot start with the "
+    "session.";
+
 // Stores the settings text whole and makes autostart match `autostart`: the launcher starts
 // with the session, also when the command-line tool saved them.
 Result<void> save_settings(const std::string& json, bool autostart);

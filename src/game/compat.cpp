@@ -60,14 +60,14 @@ Result<nlohmann::ordered_json> send_compat(const Config& config) {
     // Compatibility reports are anonymous: no token. The answer's body plays no part, so
     // the transfer stops at its head.
     std::optional<long> status;
-    client->stream(
+    auto outcome = client->stream(
         {.method = "POST", .url = client->site_url(compat_path), .json = *report},
         [&](const web::Head& head) {
             status = head.status;
             return false;
         },
         [](std::string_view) { return false; });
-    if (!status) return fail(web::unreachable_text);
+    if (!status) return fail(web::no_answer_text(outcome.error()));
     if ((*status >= 200 && *status <= 299) || *status == 422) remove_report(file);
     return answer;
 }

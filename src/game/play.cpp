@@ -93,7 +93,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     };
     if (!response) {
         const auto& failure = response.error();
-        if (failure.fault == web::Fault::no_answer) return fail(web::unreachable_text);
+        if (failure.fault == web::Fault::no_answer) return fail(web::no_answer_text(failure));
         // The status counts before the body: a refused token is refused whatever follows it.
         if (failure.head && failure.head->status == 401) return refused();
         return fail(failure.text);

@@ -102,7 +102,8 @@ nlohmann::ordered_json to_json(const UpdateStatus& status) {
     return {{"version", status.version},
             {"needed", status.needed},
             {"launcher", status.launcher},
-            {"bytes", status.bytes}};
+            {"bytes", status.bytes},
+            {"files", status.files}};
 }
 
 std::filesystem::path client_path(const std::filesystem::path& folder, std::string_view path) {
@@ -152,6 +153,7 @@ Result<std::optional<UpdateStatus>> update_status(const Config& config) {
     } else {
         for (const auto& file : needed)
             status.bytes += file.size;
+        status.files = needed.size();
     }
     status.needed = status.launcher || !needed.empty();
     return std::optional<UpdateStatus>(std::move(status));

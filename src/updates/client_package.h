@@ -19,6 +19,7 @@ struct UpdateStatus {
     bool needed = false;
     bool launcher = false;
     std::uint64_t bytes = 0;
+    std::size_t files = 0;  // the package's files to fetch; 0 for a launcher update
 };
 
 nlohmann::ordered_json to_json(const UpdateStatus& status);

@@ -149,7 +149,9 @@ Result<void> download_verified(const Config& config, const Download& download, U
         },
         [&](std::string_view piece) { return receiver.take(piece); });
 
-    if (!head && head.error().fault == web::Fault::no_answer) return fail(server_unreachable_text);
+    if (!head && head.error().fault == web::Fault::no_answer) {
+        return fail(web::no_answer_text(head.error(), web::Party::download_server));
+    }
     if (status < 200 || status > 299) return fail(server_answered_text(status));
     if (receiver.too_long()) {
         (void)receiver.close();

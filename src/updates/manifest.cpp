@@ -195,7 +195,9 @@ Result<std::optional<Manifest>> fetch_manifest(const Config& config) {
             body.append(piece);
             return true;
         });
-    if (!head && head.error().fault == web::Fault::no_answer) return fail(web::unreachable_text);
+    if (!head && head.error().fault == web::Fault::no_answer) {
+        return fail(web::no_answer_text(head.error()));
+    }
     if (status == 404) return std::optional<Manifest>();
     if (status < 200 || status > 299) return fail(web::answered_text(status));
     if (!signature) return fail(not_signed_text);

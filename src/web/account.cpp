@@ -31,7 +31,7 @@ Result<nlohmann::ordered_json> account_with_token(const Config& config, const st
     } else if (answer.error().head) {
         status = answer.error().head->status;
     } else {
-        return fail(unreachable_text);
+        return fail(no_answer_text(answer.error()));
     }
     if (status == 401) {
         // The site has ended the sign-in; a token the store keeps anyway is refused again.
@@ -47,11 +47,18 @@ Result<nlohmann::ordered_json> account_with_token(const Config& config, const st
 Result<void> revoke_token(const Config& config, const std::string& token) {
     auto client = Client::make(config);
     if (!client) return fail(client.error());
-    // Whatever the site answers, or if it does not, counts as done; the answer's body plays
+    // Ended once the site has ended it, or says it was no longer valid. The answer's body plays
     // no part, so the transfer stops at its head.
-    (void)client->stream(
+    std::optional<long> status;
+    auto outcome = client->stream(
         {.method = "DELETE", .url = client->site_url("/api/v1/launcher/token"), .bearer = token},
-        [](const Head&) { return false; }, [](std::string_view) { return false; });
+        [&](const Head& head) {
+            status = head.status;
+            return false;
+        },
+        [](std::string_view) { return false; });
+    if (!status) return fail(no_answer_text(outcome.error()));
+    if (*status != 401 && (*status < 200 || *status > 299)) return fail(answered_text(*status));
     return {};
 }
 

@@ -28,7 +28,7 @@ Result<nlohmann::ordered_json> feed(const Config& config, std::string_view lang)
                       .body_cap = feed_cap});
     if (!answer) {
         const Failure& failure = answer.error();
-        if (failure.fault != Fault::body_unread) return fail(unreachable_text);
+        if (failure.fault != Fault::body_unread) return fail(no_answer_text(failure));
         if (failure.head && !success(failure.head->status)) {
             return fail(answered_text(failure.head->status));
         }

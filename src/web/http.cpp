@@ -10,6 +10,8 @@
 #include "core/json.h"
 #include "core/text.h"
 #include "platform/files.h"
+#include "platform/system_proxy.h"
+#include "web/proxy.h"
 #include "web/tls_options.h"
 
 namespace fh::web {
@@ -103,6 +105,9 @@ struct Transfer {
     Head head;
     bool head_complete = false;
     bool stopped = false;
+    // A plain-http request through a proxy: a 407 is the proxy's, which libcurl may answer
+    // with a login and ask again, never the site's answer.
+    bool proxy_answers = false;
     std::uint64_t received = 0;          // bytes of the final answer's body
     std::optional<std::string> refusal;  // why this helper ended the transfer itself
 };
@@ -123,7 +128,8 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     }
     if (transfer.head_complete) return line.size();  // trailers after the body
     if (trimmed(line).empty()) {
-        if (transfer.head.status >= 200 && !is_followed_redirect(transfer.head)) {
+        bool proxy_refusal = transfer.proxy_answers && transfer.head.status == 407;
+        if (transfer.head.status >= 200 && !is_followed_redirect(transfer.head) && !proxy_refusal) {
             transfer.head_complete = true;
             if (transfer.pace.active()) transfer.pace.start(Clock::now());
             if (*transfer.on_head && !(*transfer.on_head)(transfer.head)) {
@@ -169,10 +175,64 @@ bool is_https(std::string_view url) {
     return url.size() >= 8 && equal_ignoring_ascii_case(url.substr(0, 8), "https://");
 }
 
+// What ended a request before its head, from libcurl's code and the proxy's own answer.
+void find_cause(Failure& failure, CURLcode code, long connect_status, long refused_status) {
+    bool proxied = !failure.proxy.empty();
+    if (proxied && (connect_status >= 400 || refused_status >= 400)) {
+        failure.cause = Cause::proxy_refused;
+        failure.proxy_status = connect_status >= 400 ? connect_status : refused_status;
+    } else if (code == CURLE_COULDNT_RESOLVE_PROXY || (proxied && code == CURLE_COULDNT_CONNECT)) {
+        failure.cause = Cause::proxy_unreachable;
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+        failure.cause = Cause::certificate;
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        failure.cause = Cause::timeout;
+    }
+}
+
 }  // namespace
 
 std::string answered_text(long status) {
     return fmt::format("The website answered {}.", status);
+}
+
+std::string no_answer_text(const Failure& failure, Party party) {
+    std::string_view who = party == Party::website ? "website" : "download server";
+    std::string sentence;
+    switch (failure.cause) {
+        case Cause::other:
+            sentence = fmt::format("The {} could not be reached.", who);
+            break;
+        case Cause::certificate:
+            sentence = fmt::format(
+                "The {} could not be reached: its certificate was not accepted. A proxy or "
+                "antivirus that inspects secure connections may be in the way.",
+                who);
+            break;
+        case Cause::timeout:
+            sentence = fmt::format("The {} could not be reached: it did not answer in time.", who);
+            break;
+        case Cause::proxy_unreachable:
+            sentence = fmt::format("The proxy {} could not be reached.", failure.proxy);
+            break;
+        case Cause::proxy_refused:
+            if (failure.proxy_status == 401 || failure.proxy_status == 407) {
+                sentence = failure.proxy_login
+                               ? fmt::format(
+                                     "The proxy {} did not accept the user name and password ({}).",
+                                     failure.proxy, failure.proxy_status)
+                               : fmt::format("The proxy {} asks for a user name and password ({}).",
+                                             failure.proxy, failure.proxy_status);
+            } else if (failure.proxy_status >= 500) {
+                sentence = fmt::format("The proxy {} could not reach the {} ({}).", failure.proxy,
+                                       who, failure.proxy_status);
+            } else {
+                sentence = fmt::format("The proxy {} refused the connection ({}).", failure.proxy,
+                                       failure.proxy_status);
+            }
+            break;
+    }
+    return failure_with_detail(sentence, failure.text);
 }
 
 const std::string* Head::first(std::string_view name) const {
@@ -246,6 +306,20 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     curl_easy_setopt(easy, CURLOPT_USERAGENT, state_->user_agent.c_str());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A POST stays a POST with its body on 301, 302 and 303, as a moved site expects.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    // The proxy is chosen here rather than by libcurl, which reads only some of the variables
+    // and never the system's settings; an empty one also stops libcurl reading them.
+    const std::string proxy = proxy_for(request.url);
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+    if (!proxy.empty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+        if (!proxy_has_login(proxy) && platform::proxy_login_as_user()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERPWD, ":");
+        }
+    }
+    // The tunnel's own "200 Connection established" is not the site's answer.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // An https answer may not be replaced by a plain one on the way.
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
@@ -272,6 +346,7 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     Headers headers;
     // No "Expect: 100-continue" round trip before larger bodies.
     if (!headers.add("Expect:")) return setup_failed();
+    if (!headers.add("Accept-Encoding: identity")) return setup_failed();
     if (request.bearer && !headers.add("Authorization: Bearer " + *request.bearer)) {
         return setup_failed();
     }
@@ -316,6 +391,7 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     transfer.on_head = &on_head;
     transfer.on_body = &on_body;
     transfer.body_cap = request.body_cap;
+    transfer.proxy_answers = !proxy.empty() && !is_https(request.url);
     transfer.pace = Pace(limits.slow_window, limits.slow_rate);
     if (transfer.pace.active()) {
         // Called at least about once a second, also while nothing arrives.
@@ -334,10 +410,16 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, nullptr);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    long connect_status = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connect_status);
 
+    bool proxy_refused =
+        transfer.proxy_answers && !transfer.head_complete && transfer.head.status == 407;
     if (code == CURLE_OK && !transfer.head_complete) {
-        // A final answer without a blank line after its head (a cut at the head's end).
+        // A final answer without a blank line after its head (a cut at the head's end), or
+        // the proxy's refusal.
         code = CURLE_RECV_ERROR;
+        if (proxy_refused) transfer.refusal = "the proxy answered 407";
     }
     if (code != CURLE_OK) {
         std::string text = transfer.refusal           ? *transfer.refusal
@@ -346,9 +428,17 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
         Fault fault = transfer.stopped         ? Fault::stopped
                       : transfer.head_complete ? Fault::body_unread
                                                : Fault::no_answer;
-        std::optional<Head> head;
-        if (transfer.head_complete) head = std::move(transfer.head);
-        return std::unexpected(Failure{fault, std::move(text), std::move(head)});
+        Failure failure{fault, std::move(text)};
+        if (!proxy.empty()) {
+            failure.proxy = proxy_address(proxy);
+            failure.proxy_login = proxy_has_login(proxy);
+        }
+        if (transfer.head_complete) {
+            failure.head = std::move(transfer.head);
+        } else if (fault == Fault::no_answer) {
+            find_cause(failure, code, connect_status, proxy_refused ? transfer.head.status : 0);
+        }
+        return std::unexpected(std::move(failure));
     }
     return std::move(transfer.head);
 }

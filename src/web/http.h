@@ -49,17 +49,39 @@ struct Response {
 };
 
 enum class Fault {
-    no_answer,    // nothing received before the head: resolve, connect, TLS, send, time-out
+    no_answer,    // nothing received before the head: resolve, connect, TLS, send, time-out,
+                  // or a proxy on the way refused
     body_unread,  // the head arrived, then the body broke off, came too slowly, ran past the
                   // request's cap or the time ran out
     stopped,      // a head handler or body sink asked to stop
+};
+
+// Why no answer came, as far as the player can act on it.
+enum class Cause {
+    other,              // name lookup, connection, sending, a TLS handshake that broke
+    certificate,        // the site's certificate was not accepted
+    timeout,            // the time ran out before the head
+    proxy_unreachable,  // the proxy itself could not be reached
+    proxy_refused,      // the proxy answered with a failure instead of passing the request on
 };
 
 struct Failure {
     Fault fault;
     std::string text;            // the HTTP layer's own description
     std::optional<Head> head{};  // the final head, when it arrived before the failure
+    Cause cause = Cause::other;  // for no_answer
+    std::string proxy{};         // the proxy's "host:port" when one was used, never its login
+    long proxy_status = 0;       // the proxy's own status, for proxy_refused
+    bool proxy_login = false;    // the proxy was given a login
 };
+
+// Whose answer a request waited for, in the player's words.
+enum class Party { website, download_server };
+
+// The player's sentence for a request that got no answer, then the HTTP layer's own text on
+// a line of its own (core/text.h): "The website could not be reached." and its kinds (a
+// certificate, a time-out), or what the proxy did, naming it by host and port.
+std::string no_answer_text(const Failure& failure, Party party = Party::website);
 
 template <class T>
 using Outcome = std::expected<T, Failure>;
@@ -108,8 +130,9 @@ class Client {
     // A client with the user agent "FernhaulersLauncher/{version}", these limits, TLS checked
     // against the system's store (or the config's CA file when it names one) with the
     // revocation check of web/tls_options.h, redirects (at most 10, http and https only, and
-    // from an https URL only to https) and proxies from the environment. Fails with "builder
-    // error".
+    // from an https URL only to https, keeping the method and body) and the proxy of
+    // web/proxy.h, chosen for each request's URL. Answers come as sent ("Accept-Encoding:
+    // identity"): signatures and hashes are over those bytes. Fails with "builder error".
     static Result<Client> make(const Config& config, Limits limits = {});
 
     Client(Client&&) noexcept;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "platform/child_process.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 
@@ -145,6 +146,23 @@ TEST(Autostart, FromTheCommandLineToolNamesTheLauncherQuoted) {
     auto expected = "\nExec=\"" + sandbox.root().string() +
                     "/Program Files \\\\$HOME \\\\\"x\\\\\" 100%%/fernhaulers\"\n";
     EXPECT_NE(entry.find(expected), std::string::npos) << entry;
+}
+
+// A folder name that would add lines to the desktop entry, each run at log-in.
+TEST(Autostart, AFolderNameWithALineBreakWritesNoEntry) {
+    test::Sandbox sandbox;
+    auto folder = sandbox.root() / "a\nExec=touch pwned\n#";
+    std::filesystem::create_directories(folder);
+    auto copy = folder / "fernhaulers-cli";
+    std::filesystem::copy_file(std::filesystem::path(FH_BINARY_DIR) / "tools/cli/fernhaulers-cli",
+                               copy);
+    test::Sandbox::write(folder / "fernhaulers", "the launcher");
+    auto run =
+        platform::run_child(copy, {"save_settings", R"({"json":"{}","autostart":true})"}, "");
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run->output, "err " + json(autostart_control_character_text).dump() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(autostart_entry(sandbox)));
+    EXPECT_EQ(test::Sandbox::read(sandbox.data() / "launcher.json"), "{}");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account.h"
+#include "core/text.h"
 #include "crash_fixture.h"
 #include "crashes/scan.h"
 #include "platform/credentials.h"
@@ -181,7 +182,7 @@ TEST_F(KeyringCrashUpload, NoAnswerFromTheSite) {
     config.site_url = "https://127.0.0.1:1";
     auto answer = test::call(app, "answer_crash", {{"sendReports", true}}, config);
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(answer.error()), "The website could not be reached.");
     EXPECT_TRUE(crashes.exists("report-1.json"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "support/fake_app.h"
 #include "support/odd_files.h"
 #include "support/sandbox.h"
@@ -164,7 +165,7 @@ TEST_F(Compat, NoAnswerFailsAndKeepsTheReport) {
     config.site_url = "https://127.0.0.1:1";
     auto answer = test::call(app_, "send_compat", {}, config);
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(answer.error()), "The website could not be reached.");
     EXPECT_TRUE(std::filesystem::exists(report()));
 }
 

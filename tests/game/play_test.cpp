@@ -10,6 +10,7 @@
 
 #include "account.h"
 #include "client_release.h"
+#include "core/text.h"
 #include "platform/child_process.h"
 #include "platform/credentials.h"
 #include "steam_fixture.h"
@@ -200,7 +201,7 @@ TEST_F(KeyringPlay, TicketRequestFailures) {
     offline.site_url = "https://127.0.0.1:1";
     auto unreachable = test::call(app, "play", {{"host", "127.0.0.1"}, {"port", 27015}}, offline);
     ASSERT_FALSE(unreachable);
-    EXPECT_EQ(unreachable.error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(unreachable.error()), "The website could not be reached.");
 
     EXPECT_FALSE(starter_ran());
     EXPECT_EQ(app.watches_started(), 0u);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/child_process.h"
+#include "platform/output_tail.h"
 #include "platform/platform.h"
 #include "support/sandbox.h"
 
@@ -110,24 +111,44 @@ TEST(ChildProcess, LargeOutputAndUnreadInputDoNotStall) {
     auto run = platform::run_child(chatty, {}, std::string(4'000'000, 't'));
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->exit_code, 0);
-    EXPECT_TRUE(run->output == std::string(platform::child_output_head, 'x')) << run->output.size();
+    // The line of ten million x is longer than the tail: what is kept starts after it.
+    EXPECT_EQ(run->output, "ok\n");
 }
 
 // A starter (or Proton) printing far more than any verdict is read to its end, so it never
-// stalls or breaks its pipe, but only a head of its output is kept and judged.
-TEST(ChildProcess, OnlyAHeadOfTheOutputIsKept) {
+// stalls or breaks its pipe; its tail is kept and judged, so a verdict after a long log counts.
+TEST(ChildProcess, TheTailOfTheOutputIsKeptAndJudged) {
     test::Sandbox sandbox;
-    auto body = "echo starting\nyes 'loading the textures' | head -c 268435456\necho\necho ok\n";
+    auto body = "echo starting\nyes 'loading the textures' | head -c 20971520\necho\necho ok\n";
     auto chatty = script(sandbox, "Fernhaulers.exe", body);
     auto run = platform::run_child(chatty, {}, "t\n");
     ASSERT_TRUE(run) << run.error();
     // Not ended by a broken pipe: everything was read.
     EXPECT_EQ(run->exit_code, 0);
-    ASSERT_EQ(run->output.size(), platform::child_output_head);
-    EXPECT_TRUE(run->output.starts_with("starting\nloading the textures\n"));
+    EXPECT_LE(run->output.size(), platform::child_output_tail);
+    EXPECT_TRUE(run->output.starts_with("loading the textures\n"));
+    EXPECT_TRUE(run->output.ends_with("\nok\n"));
     auto judged = run_game_starter({chatty}, {}, "t");
-    ASSERT_FALSE(judged);
-    EXPECT_EQ(judged.error(), "The game could not be started.");
+    EXPECT_TRUE(judged) << judged.error();
+}
+
+TEST(OutputTail, KeepsTheEndFromALineStart) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string kept;
+    } cases[] = {
+        {{"ab\n", "ok\n"}, "ab\nok\n"},                // all of it, under the limit
+        {{"0123456789\n", "abc\nok\n"}, "abc\nok\n"},  // cut inside a line: from the next
+        {{"01234567\n", "abcd\nok\n"}, "abcd\nok\n"},  // cut right after a line feed
+        {{"0123", "4567", "89abcdefgh"}, "abcdefgh"},  // no line start: the bytes' end
+        {{std::string(40, 'x'), "\n", "ok"}, "ok"},    // trimmed on the way, then cut
+    };
+    for (const auto& c : cases) {
+        platform::OutputTail tail(8);
+        for (const auto& piece : c.pieces)
+            tail.append(piece);
+        EXPECT_EQ(std::move(tail).take(), c.kept) << c.pieces.front();
+    }
 }
 
 // The game a starter starts may keep the starter's output open, quietly or writing on.
@@ -144,7 +165,10 @@ TEST(ChildProcess, ProcessLeftRunningDoesNotHoldTheRun) {
         ::kill(std::stoi(test::Sandbox::read(pid_file)), SIGKILL);
         ASSERT_TRUE(run) << left_behind << ": " << run.error();
         EXPECT_EQ(run->exit_code, 0) << left_behind;
-        EXPECT_NE(run->output.find("ok\n"), std::string::npos) << left_behind;
+        // A quiet one leaves the verdict last; one writing on puts its own lines after it.
+        if (std::string_view(left_behind) == "sleep 30") {
+            EXPECT_EQ(run->output, "ok\n");
+        }
         EXPECT_LT(took, 10s) << left_behind;
     }
 }

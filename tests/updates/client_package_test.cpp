@@ -80,8 +80,12 @@ struct PackageCase {
 };
 
 nlohmann::ordered_json status_json(const std::string& version, bool needed, bool launcher,
-                                   std::uint64_t bytes) {
-    return {{"version", version}, {"needed", needed}, {"launcher", launcher}, {"bytes", bytes}};
+                                   std::uint64_t bytes, std::size_t files = 0) {
+    return {{"version", version},
+            {"needed", needed},
+            {"launcher", launcher},
+            {"bytes", bytes},
+            {"files", files}};
 }
 
 TEST(ClientPackage, NoReleaseChangesNothing) {
@@ -101,7 +105,7 @@ TEST(ClientPackage, FreshProfileGetsEverything) {
     auto maps = c.release.serve("packages/maps.dat", std::string(300000, 'm'));
     c.release.publish(test::TestRelease::manifest({starter, base, maps}, "1.4.2"));
     std::uint64_t total = starter.size + base.size + maps.size;
-    EXPECT_EQ(c.status(), Answer(status_json("1.4.2", true, false, total)));
+    EXPECT_EQ(c.status(), Answer(status_json("1.4.2", true, false, total, 3)));
 
     EXPECT_EQ(c.apply(), Answer(false));
     EXPECT_EQ(c.read("packages/base.dat"), std::string(700000, 'b'));
@@ -116,6 +120,30 @@ TEST(ClientPackage, FreshProfileGetsEverything) {
               (nlohmann::json{{"done", total}, {"total", total}, {"bytesPerSecond", 0}}));
 
     EXPECT_EQ(c.status(), Answer(status_json("1.4.2", false, false, 0)));
+    // A file changed afterwards is the only one asked for again, as a verify reports it.
+    test::Sandbox::write(c.client / "packages/maps.dat", "changed");
+    EXPECT_EQ(c.status(), Answer(status_json("1.4.2", true, false, maps.size, 1)));
+}
+
+// A front that compresses whatever it is not told otherwise: the manifest's signature and the
+// files' digests are over the bytes as published, so the launcher asks for those.
+TEST(ClientPackage, AFrontThatCompressesUnaskedChangesNothing) {
+    test::Sandbox sandbox;
+    site::Site::Options compressing;
+    compressing.compress_unasked = true;
+    test::TestRelease release(compressing);
+    test::FakeApp app;
+    auto base = release.serve("packages/base.dat", std::string(200000, 'b'));
+    release.publish(test::TestRelease::manifest({base}, "1.5"));
+    EXPECT_EQ(test::call(app, "update_status", {}, release.config()),
+              Answer(status_json("1.5", true, false, base.size, 1)));
+    EXPECT_EQ(test::call(app, "apply_update", {}, release.config()), Answer(false));
+    EXPECT_EQ(test::Sandbox::read(sandbox.data() / "client/packages/base.dat"),
+              std::string(200000, 'b'));
+    for (const auto& request : release.site().requests()) {
+        ASSERT_NE(request.header("Accept-Encoding"), nullptr) << request.path;
+        EXPECT_EQ(*request.header("Accept-Encoding"), "identity") << request.path;
+    }
 }
 
 TEST(ClientPackage, EmptyReleaseStillCleansAndRecords) {
@@ -324,7 +352,7 @@ TEST(ClientPackage, NoDataFolder) {
     c.sandbox.set_env("XDG_DATA_HOME", std::nullopt);
     auto a = c.release.serve("a.bin", "12345");
     c.release.publish(test::TestRelease::manifest({a}, "7"));
-    EXPECT_EQ(c.status(), Answer(status_json("7", true, false, 5)));
+    EXPECT_EQ(c.status(), Answer(status_json("7", true, false, 5, 1)));
     EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string("No local app data folder."))));
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/text.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -106,7 +107,7 @@ TEST(DownloadVerified, ServerFailures) {
     for (const char* url : {"https://127.0.0.1:1/x", "file:///etc/hostname", "not a url"}) {
         auto file = missing;
         file.url = url;
-        EXPECT_EQ(error_of(c.fetch(file)), server_unreachable_text) << url;
+        EXPECT_EQ(failure_sentence(error_of(c.fetch(file))), server_unreachable_text) << url;
     }
     EXPECT_FALSE(std::filesystem::exists(c.folder));
 }

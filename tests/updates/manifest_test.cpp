@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "test_release.h"
 #include "update_key.h"
 #include "updates/signature.h"
@@ -250,7 +251,8 @@ TEST(FetchManifest, StatusAndSignatureHeader) {
 
     auto config = release.config();
     config.site_url = "https://127.0.0.1:1";
-    EXPECT_EQ(failure(fetch_manifest(config)), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(failure(fetch_manifest(config))),
+              "The website could not be reached.");
 }
 
 TEST(FetchManifest, ProofThenReadingThenPaths) {

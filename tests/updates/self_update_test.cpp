@@ -136,7 +136,8 @@ TEST(SelfUpdate, NewerLauncherHandsOverToTheInstaller) {
               Answer(nlohmann::ordered_json{{"version", "2.0.1"},
                                             {"needed", true},
                                             {"launcher", true},
-                                            {"bytes", c.installer.size}}));
+                                            {"bytes", c.installer.size},
+                                            {"files", 0}}));
     auto replaced = c.replace(app);
     ASSERT_TRUE(replaced) << replaced.error();
     EXPECT_TRUE(*replaced);
@@ -238,9 +239,13 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
     auto status = nlohmann::json::parse(before.output.substr(3));
     auto bytes = status["bytes"].get<std::uint64_t>();
     EXPECT_GT(bytes, 10'000'000u);
-    EXPECT_EQ(status,
-              (nlohmann::json{
-                  {"version", "1.4.2"}, {"needed", true}, {"launcher", false}, {"bytes", bytes}}));
+    auto files = status["files"].get<std::size_t>();
+    EXPECT_GE(files, 1u);
+    EXPECT_EQ(status, (nlohmann::json{{"version", "1.4.2"},
+                                      {"needed", true},
+                                      {"launcher", false},
+                                      {"bytes", bytes},
+                                      {"files", files}}));
 
     auto applied = run_cli(site, "apply_update");
     EXPECT_EQ(applied.exit_code, 0);
@@ -258,9 +263,11 @@ TEST(SelfUpdate, CommandLineToolUpdatesThePackage) {
 
     auto after = run_cli(site, "update_status");
     ASSERT_TRUE(after.output.starts_with("ok ")) << after.output;
-    EXPECT_EQ(nlohmann::json::parse(after.output.substr(3)),
-              (nlohmann::json{
-                  {"version", "1.4.2"}, {"needed", false}, {"launcher", false}, {"bytes", 0}}));
+    EXPECT_EQ(nlohmann::json::parse(after.output.substr(3)), (nlohmann::json{{"version", "1.4.2"},
+                                                                             {"needed", false},
+                                                                             {"launcher", false},
+                                                                             {"bytes", 0},
+                                                                             {"files", 0}}));
     auto starter = sandbox.data() / "client/Fernhaulers.exe";
     ASSERT_TRUE(std::filesystem::exists(starter));
     FILE* play = ::popen(("echo ticket | FH_STAND_IN_GAME_SECONDS=0 '" + starter.string() +

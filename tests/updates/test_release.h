@@ -58,7 +58,8 @@ inline constexpr const char* manifest_path = "/api/client/manifest/stable";
 
 class TestRelease {
   public:
-    TestRelease() : answer_(std::make_shared<Current>()) {
+    explicit TestRelease(site::Site::Options options = {})
+        : site_(std::move(options)), answer_(std::make_shared<Current>()) {
         site_->script(
             "GET", manifest_path,
             [answer = answer_](const site::Received&) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account.h"
+#include "core/text.h"
 #include "platform/credentials.h"
 #include "support/fake_app.h"
 #include "support/keyring.h"
@@ -83,7 +84,8 @@ TEST_F(KeyringAccount, FailuresKeepTheTokenButA401ForgetsIt) {
     }
     Config nowhere = site.config();
     nowhere.site_url = "https://127.0.0.1:1";
-    EXPECT_EQ(test::call(app, "account", {}, nowhere).error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(test::call(app, "account", {}, nowhere).error()),
+              "The website could not be reached.");
     EXPECT_EQ(platform::read_token(), "kept");
 
     // The site's own answer to a token it does not know.
@@ -104,14 +106,37 @@ TEST_F(KeyringAccount, SignOutEndsTheTokenOnTheSiteAndHere) {
     EXPECT_EQ(platform::read_token(), std::nullopt);
 }
 
-TEST_F(KeyringAccount, SignOutForgetsTheTokenEvenWhenTheSiteIsAway) {
-    ASSERT_TRUE(platform::store_token("orphan"));
-    Config nowhere = site.config();
-    nowhere.site_url = "https://127.0.0.1:1";
-    auto answer = test::call(app, "sign_out", {}, nowhere);
-    ASSERT_TRUE(answer) << answer.error();
-    EXPECT_TRUE(answer->is_null());
-    EXPECT_EQ(platform::read_token(), std::nullopt);
+// Without the site's answer the token would stay valid there, so it stays here too.
+TEST_F(KeyringAccount, SignOutForgetsTheTokenOnlyWhenTheSiteAnswered) {
+    struct Case {
+        std::optional<int> status;  // nothing: nobody listens
+        std::optional<std::string> failure;
+    };
+    const Case cases[] = {
+        {204, std::nullopt},
+        {401, std::nullopt},
+        {500, "The website answered 500."},
+        {std::nullopt, "The website could not be reached."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::store_token("orphan"));
+        Config config = site.config();
+        if (c.status) {
+            site->script("DELETE", "/api/v1/launcher/token", Reply::text(*c.status, ""));
+        } else {
+            config.site_url = "https://127.0.0.1:1";
+        }
+        auto answer = test::call(app, "sign_out", {}, config);
+        if (c.failure) {
+            ASSERT_FALSE(answer) << answer->dump();
+            EXPECT_EQ(failure_sentence(answer.error()), *c.failure);
+            EXPECT_EQ(platform::read_token(), "orphan");
+        } else {
+            ASSERT_TRUE(answer) << answer.error();
+            EXPECT_TRUE(answer->is_null());
+            EXPECT_EQ(platform::read_token(), std::nullopt);
+        }
+    }
 }
 
 }  // namespace

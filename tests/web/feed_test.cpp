@@ -5,6 +5,7 @@
 #include <future>
 #include <set>
 
+#include "core/text.h"
 #include "support/fake_app.h"
 #include "support/test_site.h"
 #include "web/http.h"
@@ -87,7 +88,7 @@ TEST(Feed, FailureTexts) {
     }
     Config nowhere = site.config();
     nowhere.site_url = "https://127.0.0.1:1";
-    EXPECT_EQ(feed(nowhere, "en").error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(feed(nowhere, "en").error()), "The website could not be reached.");
 }
 
 TEST(Feed, AnyJsonIsPassedOnAsItCame) {
@@ -134,7 +135,8 @@ TEST(Feed, AHeadAMinuteAwayIsNoAnswerAfterTen) {
     auto answer = feed(site.config(), "en");
     auto took = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "The website could not be reached.");
+    EXPECT_EQ(failure_sentence(answer.error()),
+              "The website could not be reached: it did not answer in time.");
     EXPECT_GT(took, 9500ms);
     EXPECT_LT(took, 40s);
 }

@@ -189,6 +189,32 @@ TEST(Http, TheTokenNeverFollowsARedirectElsewhere) {
     EXPECT_EQ(there[0].header("Authorization"), nullptr);
 }
 
+// A site that moved: the request arrives at the new place as it was sent.
+TEST(Http, RedirectsKeepTheMethodAndTheBody) {
+    test::TestSite site;
+    auto client = Client::make(site.config());
+    for (int status : {301, 302, 303, 307, 308}) {
+        for (const char* method : {"POST", "DELETE"}) {
+            SCOPED_TRACE(std::to_string(status) + " " + method);
+            site->clear_scripts();
+            Reply moved = Reply::text(status, "");
+            moved.headers = {{"Location", "/moved"}};
+            site->script(method, "/old", moved);
+            site->script(method, "/moved", Reply::json({{"here", true}}));
+            Request request{.method = method, .url = client->site_url("/old")};
+            if (std::string_view(method) == "POST") request.json = nlohmann::json{{"secret", "s"}};
+            auto before = site->requests(method, "/moved").size();
+            auto answer = client->send(request);
+            ASSERT_TRUE(answer) << answer.error().text;
+            EXPECT_EQ(answer->json(), (nlohmann::json{{"here", true}}));
+            auto arrived = site->requests(method, "/moved");
+            ASSERT_EQ(arrived.size(), before + 1);
+            EXPECT_EQ(arrived.back().body, request.json ? R"({"secret":"s"})" : "");
+        }
+    }
+    EXPECT_TRUE(site->requests("GET", "/moved").empty());
+}
+
 TEST(Http, NothingBeforeTheHeadIsNoAnswer) {
     test::TestSite site;
     Reply slow = Reply::json({{"late", true}});

@@ -103,12 +103,11 @@ TEST(RunChild, ExitCodeAndALargeOutput) {
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->exit_code, 3);
     // More than any pipe holds: read to its end while the child runs, so it never stalls, and
-    // only the head is kept.
+    // only the tail is kept, from the line after the flood.
     auto flood = platform::run_child(starter_in(scratch), {"flood:3000000"}, "x\n");
     ASSERT_TRUE(flood) << flood.error();
     EXPECT_EQ(flood->exit_code, 0);
-    EXPECT_EQ(flood->output.size(), platform::child_output_head);
-    EXPECT_TRUE(flood->output == std::string(platform::child_output_head, 'x'));
+    EXPECT_EQ(flood->output, echoed({"flood:3000000"}, "x\n"));
 }
 
 TEST(RunChild, ProcessKeepingThePipeOpenDoesNotHoldTheRun) {

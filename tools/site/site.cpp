@@ -1,5 +1,6 @@
 #include "site.h"
 
+#include <brotli/encode.h>
 #include <httplib.h>
 #include <sys/socket.h>
 
@@ -18,6 +19,25 @@
 namespace fh::site {
 
 namespace {
+
+// Whether the request asks for its answer as sent: an Accept-Encoding without brotli in it. No
+// header at all means any coding will do.
+bool wants_identity(const Received& request) {
+    const std::string* accepted = request.header("Accept-Encoding");
+    return accepted != nullptr && ascii_lower(*accepted).find("br") == std::string::npos;
+}
+
+std::optional<std::string> brotli(const std::string& bytes) {
+    std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
+    std::size_t size = out.size();
+    if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                               bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               &size, reinterpret_cast<std::uint8_t*>(out.data()))) {
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
 
 struct Route {
     std::string method;
@@ -136,7 +156,7 @@ struct Site::State {
         return [](const Received&) { return Reply::json({{"error", "not found"}}, 404); };
     }
 
-    void deliver(const Reply& reply, httplib::Response& response) {
+    void deliver(const Reply& reply, httplib::Response& response, bool compress) {
         if (reply.delay.count() > 0 && !pause(reply.delay)) {
             response.status = 503;
             return;
@@ -151,7 +171,13 @@ struct Site::State {
         std::size_t size = reply.body.size();
         std::size_t limit = reply.cut_after ? std::min(*reply.cut_after, size) : size;
         if (reply.trickle.count() == 0 && limit == size && !reply.hold) {
-            response.set_content(reply.body, reply.content_type);
+            auto compressed = compress && !reply.body.empty() ? brotli(reply.body) : std::nullopt;
+            if (compressed) {
+                response.set_header("Content-Encoding", "br");
+                response.set_content(*compressed, reply.content_type);
+            } else {
+                response.set_content(reply.body, reply.content_type);
+            }
             return;
         }
         // Pieces of about a tenth of a second, at least one byte each.
@@ -199,7 +225,7 @@ struct Site::State {
             received.push_back(incoming);
         }
         changed.notify_all();
-        deliver(handler(incoming), response);
+        deliver(handler(incoming), response, options.compress_unasked && !wants_identity(incoming));
     }
 };
 

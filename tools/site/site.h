@@ -115,6 +115,9 @@ class Site {
         // The launcher installer, in place of the script (a real installer, for the
         // self-update of a launcher running under Wine).
         std::optional<std::string> installer{};
+        // Answer in brotli unless the request asks for the bytes as they are, as a front
+        // that compresses unasked does (nginx's gzip_static always, a compressing proxy).
+        bool compress_unasked = false;
     };
 
     // Makes or reads the authority, registers every route and starts serving on a thread

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import axe from "axe-core";
-import { looks, openPage, useBrowser } from "./views.mjs";
+import { advance, hostScript, looks, openPage, useBrowser } from "./views.mjs";
 
 const browser = useBrowser();
 const sections = ["account", "game", "launcher", "support", "about"];
@@ -55,6 +55,25 @@ describe("accessibility", () => {
       await audit(page, `crash dialog, ${name}`);
       await page.locator(".crash-toggle").click();
       await audit(page, `crash dialog with its list open, ${name}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+    it(`finds nothing serious with the site away and a sign-in waiting in ${name}`, async () => {
+      const away = "The website could not be reached.\nCould not resolve host";
+      const crash = { kind: "game-crash", at: 1_760_000_000, exitCode: 0, waiting: 1 };
+      const script = hostScript({ failures: { feed: away, answer_crash: "sign_in" }, answers: { pending_crash: crash }, held: ["sign_in"] });
+      const { page, errors } = await openPage(browser, { settings: look, host: script });
+      await advance(page, 1_000);
+      const card = page.getByRole("dialog");
+      await card.locator(".crash-foot button").last().click();
+      await card.locator(".crash-sign-in button").click();
+      await audit(page, `crash dialog asking for the account, ${name}`);
+      // Put off, the dialog hands the waiting sign-in to the rail.
+      await card.locator(".crash-later").click();
+      await page.locator(".rail .sign-in-waiting").waitFor();
+      await page.locator(".status-detail .failure-details-toggle").click();
+      await audit(page, `home with the site away and the sign-in waiting, ${name}`);
       assert.deepEqual(errors, []);
       await page.close();
     });

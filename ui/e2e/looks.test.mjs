@@ -23,7 +23,7 @@ const checks = {
     assert.deepEqual(await texts(page.locator(".server-row-name")), ["Europe #1", "Europe #2", "Türkiye #1"]);
     assert.equal(await page.locator(".server-details-name").textContent(), "Europe #1");
     assert.equal(await page.locator(".servers-bar > span").textContent(), tr ? "0 sürücü, 1/3 sunucuda" : "0 drivers on 1/3 servers");
-    assert.equal(await page.locator(".server-details-actions .button").first().textContent(), tr ? "Oyna için seçili" : "Selected for Play");
+    assert.equal(await page.locator(".server-details-actions .button").first().textContent(), tr ? "Oynamak için seçili" : "Selected for Play");
   },
   async events(page, tr) {
     assert.equal(await page.locator(".event-row").count(), 4);
@@ -46,7 +46,7 @@ const checks = {
       ? ["Hesap", "Oyun", "Launcher", "Destek", "Hakkında"]
       : ["Account", "Game", "Launcher", "Support", "About"]);
     assert.deepEqual(await texts(page.locator(".settings-entry-hint")),
-      [tr ? "Çıkış yapıldı" : "Signed out", "ETS2", tr ? "TR" : "EN", "v0.1.14"]);
+      [tr ? "Giriş yapılmadı" : "Signed out", "ETS2", tr ? "TR" : "EN", "v0.1.14"]);
   },
 };
 

@@ -223,7 +223,7 @@ describe("hosted page", () => {
       "Do you need help?", "ETS2 version not supported1.52.0"],
     ["downloading", { answers: { update_status: { needed: true, version: "0.1.2", bytes: 38400000 } } }, "0%", "Downloading 0%"],
     ["running", { answers: { game_state: "fernhaulers" } }, "Fernhaulers is running", "Fernhaulers is running"],
-    ["blocked", { answers: { steam_state: "signed_out" } }, "Sign in to Steam", "Steam"],
+    ["blocked", { answers: { steam_state: "signed_out" } }, "Waiting for Steam", "Steam"],
     ["unavailable", { answers: { feed: { release: null, servers: [], news: [], events: [] }, starter_found: false } }, "Play", "Not available yet"],
     ["error", { failures: { feed: "The website could not be reached." } }, "Try again", "Something went wrong"],
     ["checking", { answers: { game: "hold" } }, "Checking…", "Checking…"],

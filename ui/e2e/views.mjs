@@ -41,18 +41,40 @@ export async function openPage(handle, { settings = {}, query = "", host = null,
       if (script) {
         window.__hostCalls = [];
         window.__opened = [];
+        // Held commands answer only when a test settles them through `__settle`; events
+        // reach the page through `__emit`.
+        const held = {};
+        const handlers = {};
+        window.__settle = (command, outcome) => {
+          for (const waiter of held[command]?.splice(0) ?? []) waiter(outcome);
+        };
+        window.__emit = (event, payload) => {
+          for (const handler of handlers[event] ?? []) handler({ payload });
+        };
         window.__FERNHAULERS__ = {
           invoke(command, args) {
             window.__hostCalls.push([command, args]);
+            if (script.held?.includes(command)) {
+              return new Promise((resolve, reject) => {
+                (held[command] ??= []).push(({ answer = null, failure } = {}) =>
+                  failure === undefined ? resolve(answer) : reject(failure),
+                );
+              });
+            }
             if (command in script.failures) return Promise.reject(script.failures[command]);
             const byHost = script.byHost[command];
             const answer = byHost ? byHost[args.host] : script.answers[command];
             return Promise.resolve(answer === undefined ? null : JSON.parse(JSON.stringify(answer)));
           },
-          listen: () => Promise.resolve(() => {}),
+          listen(event, handler) {
+            (handlers[event] ??= []).push(handler);
+            return Promise.resolve(() => {
+              handlers[event] = handlers[event].filter((known) => known !== handler);
+            });
+          },
           window: { minimize: async () => {}, close: async () => {}, startDragging: async () => {}, toggleMaximize: async () => {} },
           openUrl: async (url) => void window.__opened.push(url),
-          pickFolder: async () => null,
+          pickFolder: async () => script.folder ?? null,
         };
       }
     },
@@ -71,7 +93,8 @@ const server = (id, fields) => ({
 });
 
 // Answers of a launcher whose game is ready; `answers` replaces any of them.
-export function hostScript({ answers = {}, byHost = {}, failures = {} } = {}) {
+// `folder` is what the folder picker answers.
+export function hostScript({ answers = {}, byHost = {}, failures = {}, held = [], folder = null } = {}) {
   return {
     answers: {
       load_settings: null,
@@ -94,6 +117,8 @@ export function hostScript({ answers = {}, byHost = {}, failures = {} } = {}) {
     },
     byHost: { ping: { "192.0.2.10": 20, "192.0.2.11": 40 }, ...byHost },
     failures,
+    held,
+    folder,
   };
 }
 

@@ -5,6 +5,7 @@ import {
   formatDay,
   formatDuration,
   formatErrorCode,
+  formatPercent,
   formatSpeed,
   formatTime,
   percent,
@@ -17,12 +18,16 @@ describe("formats", () => {
     const total = 38_400_000;
     const speed = 9_600_000;
     const line = `${formatBytes("en", done)} / ${formatBytes("en", total)} · ${formatSpeed("en", speed)} · ${formatDuration(
-      remainingSeconds(done, total, speed),
+      "en",
+      remainingSeconds(done, total, speed)!,
     )} left`;
     expect(line).toBe("12.3 MB / 38.4 MB · 9.6 MB/s · 3s left");
     expect(percent(done, total)).toBe(32);
     expect(percent(5, 0)).toBe(0);
-    expect(remainingSeconds(1, 10, 0)).toBe(0);
+    // No speed yet: no estimate at all, never "0s".
+    expect(remainingSeconds(1, 10, 0)).toBeNull();
+    expect(formatPercent("en", 27)).toBe("27%");
+    expect(formatPercent("tr", 27)).toBe("%27");
   });
 
   it.each([
@@ -45,13 +50,18 @@ describe("formats", () => {
   });
 
   it.each([
-    [75, "1:15"],
-    [187, "3:07"],
-    [59.6, "1:00"],
-    [42, "42s"],
-    [-3, "0s"],
-  ])("writes %d seconds as %s", (seconds, text) => {
-    expect(formatDuration(seconds)).toBe(text);
+    [75, "1:15", "1:15"],
+    [187, "3:07", "3:07"],
+    [59.6, "1:00", "1:00"],
+    [42, "42s", "42 sn"],
+    [-3, "0s", "0 sn"],
+    [3599.4, "59:59", "59:59"],
+    [3600, "1:00:00", "1:00:00"],
+    // 88 hours, once written as 5281:03.
+    [316_863, "88:01:03", "88:01:03"],
+  ])("writes %d seconds as %s (Turkish %s)", (seconds, english, turkish) => {
+    expect(formatDuration("en", seconds)).toBe(english);
+    expect(formatDuration("tr", seconds)).toBe(turkish);
   });
 
   it("names today and tomorrow by calendar day", () => {

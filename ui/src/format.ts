@@ -23,10 +23,13 @@ export function formatSpeed(language: Language, bytesPerSecond: number): string 
   return `${formatBytes(language, bytesPerSecond)}/s`;
 }
 
-export function formatDuration(seconds: number): string {
+// Seconds alone in the language's own short form; minutes as m:ss and hours as h:mm:ss.
+export function formatDuration(language: Language, seconds: number): string {
   const whole = Math.max(0, Math.round(seconds));
-  if (whole < 60) return `${whole}s`;
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, "0")}`;
+  if (whole < 60) return language === "tr" ? `${whole} sn` : `${whole}s`;
+  const two = (value: number) => String(value).padStart(2, "0");
+  if (whole < 3600) return `${Math.floor(whole / 60)}:${two(whole % 60)}`;
+  return `${Math.floor(whole / 3600)}:${two(Math.floor(whole / 60) % 60)}:${two(whole % 60)}`;
 }
 
 export function formatDate(language: Language, date: Date | string): string {
@@ -58,8 +61,14 @@ export function percent(done: number, total: number): number {
   return total > 0 ? Math.floor((done / total) * 100) : 0;
 }
 
-export function remainingSeconds(done: number, total: number, bytesPerSecond: number): number {
-  return bytesPerSecond > 0 ? (total - done) / bytesPerSecond : 0;
+// A whole percentage as the language writes it: "27%" in English, "%27" in Turkish.
+export function formatPercent(language: Language, value: number): string {
+  return new Intl.NumberFormat(language, { style: "percent", maximumFractionDigits: 0 }).format(value / 100);
+}
+
+// Null while the speed is not known yet: no estimate beats a wrong one.
+export function remainingSeconds(done: number, total: number, bytesPerSecond: number): number | null {
+  return bytesPerSecond > 0 ? Math.max(0, total - done) / bytesPerSecond : null;
 }
 
 // Letter case by the page's language: Turkish pairs i with İ and ı with I. A search folds both

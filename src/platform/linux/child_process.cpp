@@ -13,6 +13,7 @@
 
 #include "platform/linux/child_run.h"
 #include "platform/linux/child_start.h"
+#include "platform/output_tail.h"
 #include "platform/platform.h"
 
 namespace fh::platform {
@@ -74,15 +75,15 @@ ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
 // The most a pipe can hold; what the child left behind when it ended fits in it.
 constexpr std::size_t pipe_limit = 1 << 20;
 
-// Reads what is there, up to `limit` bytes, without blocking, keeping only the output's head;
-// false once the pipe has ended (or broke).
-bool read_available(int fd, std::string& output, std::size_t limit = pipe_limit) {
+// Reads what is there, up to `limit` bytes, without blocking; false once the pipe has ended
+// (or broke).
+bool read_available(int fd, OutputTail& output, std::size_t limit = pipe_limit) {
     char buffer[65536];
     for (std::size_t taken = 0; taken < limit;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             auto read = static_cast<std::size_t>(n);
-            output.append(buffer, std::min(read, child_output_head - output.size()));
+            output.append({buffer, read});
             taken += read;
         } else if (n == 0) {
             return false;
@@ -155,6 +156,7 @@ Result<ChildRun> run_child_with(const std::filesystem::path& program,
     set_nonblocking(out.read.get());
 
     ChildRun run;
+    OutputTail output(child_output_tail);
     std::string_view rest = input;
     if (rest.empty()) in.write.reset();
     while (out.read.open()) {
@@ -180,17 +182,18 @@ Result<ChildRun> run_child_with(const std::filesystem::path& program,
             if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
             if (rest.empty() || (n < 0 && errno != EAGAIN && errno != EINTR)) in.write.reset();
         }
-        if (fds[output_at].revents != 0 && !read_available(out.read.get(), run.output)) {
+        if (fds[output_at].revents != 0 && !read_available(out.read.get(), output)) {
             out.read.reset();
         }
         // Whatever still writes to the pipe after the child's end is not the child.
         if (exit_at >= 0 && (fds[exit_at].revents & POLLIN) != 0) {
-            read_available(out.read.get(), run.output);
+            read_available(out.read.get(), output);
             out.read.reset();
         }
     }
     in.write.reset();
     out.read.reset();
+    run.output = std::move(output).take();
 
     int status = 0;
     while (::waitpid(*pid, &status, 0) < 0) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/output_tail.h"
 #include "platform/windows/child_start.h"
 #include "platform/windows/error_text.h"
 #include "platform/windows/file_io.h"
@@ -85,6 +86,7 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
     // The threads start before the child, so no child is ever left without a reader; if the
     // child cannot be created, closing its ends of the pipes makes their calls fail.
     ChildRun run;
+    OutputTail output(child_output_tail);
     std::atomic<bool> child_gone{false};
     Worker reader([&] {
         char buffer[65536];
@@ -92,9 +94,8 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
         for (;;) {
             DWORD n = 0;
             if (!::ReadFile(out.read.get(), buffer, sizeof buffer, &n, nullptr) || n == 0) return;
-            // Read to the end, so the child never stalls, but only the head is kept.
-            run.output.append(buffer,
-                              std::min<std::size_t>(n, child_output_head - run.output.size()));
+            // Read to the end, so the child never stalls, but only the tail is kept.
+            output.append({buffer, n});
             if (child_gone && (late += n) >= late_output_limit) return;
         }
     });
@@ -136,6 +137,7 @@ Result<ChildRun> run_child(const std::filesystem::path& program,
     writer.interrupt_until_done();
     reader.interrupt_until_done();
     if (waited == WAIT_FAILED) return fail(wait_error);
+    run.output = std::move(output).take();
 
     DWORD code = 0;
     if (!::GetExitCodeProcess(started->process.get(), &code)) return fail(last_error_text());

@@ -10,7 +10,6 @@
 #include "app/commands.h"
 #include "build_config.h"
 #include "core/runtime.h"
-#include "shell/app_handle.h"
 #include "shell/bridge.h"
 #include "shell/gtk/host.h"
 #include "shell/gtk/profile.h"
@@ -18,6 +17,7 @@
 #include "shell/gtk/scheme.h"
 #include "shell/gtk/window.h"
 #include "shell/navigation.h"
+#include "shell/shell_app.h"
 #include "shell/site_policy.h"
 
 namespace fh::shell {

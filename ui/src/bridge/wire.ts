@@ -81,6 +81,8 @@ export interface UpdateStatus {
   version: string;
   bytes: number;
   launcher?: unknown;
+  // The package's files an update would fetch again.
+  files?: number;
 }
 
 export interface UpdateProgress {

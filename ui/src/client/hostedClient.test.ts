@@ -156,9 +156,10 @@ describe("the download", () => {
       .failing("apply_update", text);
     const { last } = start(fake);
     await settle();
-    expect(last()).toEqual({ phase: "error", message: text });
+    // A notice, not a failure to retry: nothing the launcher can do will change it.
+    expect(last()).toEqual({ phase: "unavailable", message: text });
     await vi.advanceTimersByTimeAsync(3 * 4_000);
-    expect(last()).toEqual({ phase: "error", message: text });
+    expect(last()).toEqual({ phase: "unavailable", message: text });
     expect(fake.called("apply_update")).toHaveLength(1);
 
     // A broken download of the package after it is not a notice to wait out: Play stays off.
@@ -285,7 +286,7 @@ describe("the download", () => {
     const fake = new FakeBridge();
     const { client, states } = start(fake);
     await settle();
-    const status = deferred<{ needed: boolean; version: string; bytes: number }>();
+    const status = deferred<{ needed: boolean; version: string; bytes: number; files: number }>();
     fake.on("update_status", () => status.promise);
     const verifying = client.verify();
     await settle();
@@ -294,9 +295,24 @@ describe("the download", () => {
       fake.on("update_status", () => ({ needed: false, version: "0.1.1", bytes: 0 }));
       return false;
     });
-    status.resolve({ needed: true, version: "0.1.1", bytes: 500 });
-    await verifying;
+    status.resolve({ needed: true, version: "0.1.1", bytes: 500, files: 3 });
+    expect(await verifying).toEqual({ repaired: 3 });
     expect(fake.called("apply_update")).toHaveLength(1);
+  });
+
+  it.each<[string, (fake: FakeBridge) => void, { repaired: number } | null]>([
+    ["all in order", (f) => f.on("update_status", () => ({ needed: false, version: "0.1.1", bytes: 0, files: 0 })), { repaired: 0 }],
+    // Nothing was checked: neither a failed query nor a missing release is "all good".
+    ["a failed query", (f) => f.failing("update_status", "The update could not be read."), null],
+    ["no release", (f) => f.on("update_status", () => null), null],
+    ["a failed repair", (f) => f.on("update_status", () => ({ needed: true, version: "0.1.1", bytes: 9, files: 1 }))
+      .failing("apply_update", "The download broke off."), null],
+  ])("verify() with %s reports %j", async (_name, arrange, found) => {
+    const fake = new FakeBridge();
+    const { client } = start(fake);
+    await settle();
+    arrange(fake);
+    expect(await client.verify()).toEqual(found);
   });
 });
 

@@ -1,8 +1,9 @@
 import type { Bridge } from "../bridge/bridge";
 import type { Feed, UpdateStatus } from "../bridge/wire";
-import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
+import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings, VerifyResult } from "./types";
 import { isBusy } from "./types";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
+import { splitFailure } from "../bridge/failure";
 import { versionMatches, versionOlder } from "./versions";
 
 export const feedCacheMs = 25_000;
@@ -28,12 +29,6 @@ export const launchTexts = {
   updateIncomplete: "The update ended, yet some of its files are still not in place.",
 } as const;
 
-// A failure text is a player sentence, then maybe a line with the system's detail.
-export function failureSentence(text: string): string {
-  const end = text.indexOf("\n");
-  return end < 0 ? text : text.slice(0, end);
-}
-
 // Command failures are plain strings; anything else (a bridge fault) is shown by its message.
 export function failureText(error: unknown): string {
   if (typeof error === "string") return error;
@@ -56,8 +51,10 @@ export class HostedClient implements LauncherClient {
   // A release this launcher cannot install for itself: the notice stays until a check that
   // asks for the update status again finds otherwise.
   private launcherOutdated: string | null = null;
-  // The release whose launcher installer already failed in this run: not handed over again.
+  // The release whose launcher installer already failed in this run: not handed over again,
+  // and its failure shown until a check asks for the update status again.
   private launcherFailedFor: string | null = null;
+  private launcherFailure: string | null = null;
   // The client package is known not to be whole: its last update failed, or an update that
   // answered done left files needed. Play stays off until a check finds the package whole.
   private packageFault: { message: string; retryAt: number; pauseMs: number } | null = null;
@@ -294,14 +291,17 @@ export class HostedClient implements LauncherClient {
     ) {
       this.setState(
         this.launcherOutdated
-          ? { phase: "error", message: this.launcherOutdated }
-          : { phase: "ready", version: release.version, conflict: this.conflict },
+          ? { phase: "unavailable", message: this.launcherOutdated }
+          : this.launcherFailure
+            ? { phase: "error", message: this.launcherFailure }
+            : { phase: "ready", version: release.version, conflict: this.conflict },
       );
       return;
     }
 
     this.lastUpdateQuery = Date.now();
     this.launcherOutdated = null;
+    this.launcherFailure = null;
     let status: UpdateStatus | null;
     try {
       status = await this.bridge.invoke("update_status");
@@ -380,10 +380,15 @@ export class HostedClient implements LauncherClient {
       void this.check(false);
     } catch (error) {
       const message = failureText(error);
-      const sentence = failureSentence(message);
-      if (sentence === launchTexts.launcherNotInstalled) this.launcherFailedFor = version;
-      if (sentence === launchTexts.updateThroughPackage || sentence === launchTexts.launcherNotInstalled) {
-        this.launcherOutdated = message;
+      const { sentence } = splitFailure(message);
+      if (sentence === launchTexts.updateThroughPackage) {
+        // Nothing to retry: the player updates through their package manager.
+        this.launcherOutdated = launchTexts.updateThroughPackage;
+        this.setState({ phase: "unavailable", message: launchTexts.updateThroughPackage });
+      } else if (sentence === launchTexts.launcherNotInstalled) {
+        // Not handed over again for this release in this run; the error stays until a check.
+        this.launcherFailedFor = version;
+        this.launcherFailure = message;
         this.setState({ phase: "error", message });
       } else {
         this.failPackage(message);
@@ -398,17 +403,24 @@ export class HostedClient implements LauncherClient {
     await this.check(false);
   }
 
-  async verify(): Promise<void> {
-    if (this.downloading) return;
+  async verify(): Promise<VerifyResult | null> {
+    if (this.downloading) return null;
     const version = await this.feed().then(
       (feed) => feed.release?.version ?? "",
       () => "",
     );
     this.setState({ phase: "verifying", version });
     this.lastUpdateQuery = Date.now();
+    // A failed query counts as no update, as in the check, but then nothing was checked;
+    // neither was anything without a release to check against.
     const status = await this.bridge.invoke("update_status").catch(() => null);
-    if (status?.needed) await this.startUpdate(status, version, true);
-    else await this.check(false);
+    if (status?.needed) {
+      await this.startUpdate(status, version, true);
+      // A download that failed, or one not started again, leaves its error showing.
+      return this.state.phase === "error" ? null : { repaired: status.files ?? 0 };
+    }
+    await this.check(false);
+    return status ? { repaired: 0 } : null;
   }
 
   async play(serverId: string): Promise<"sign_in" | void> {

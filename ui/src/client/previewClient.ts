@@ -1,7 +1,7 @@
 import { links } from "../links";
 import { restoreSettings, settingsStorageKey, storage } from "./settings";
 import type { Account, GameEvent, NewsItem, PendingCrash } from "../bridge/wire";
-import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
+import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings, VerifyResult } from "./types";
 
 const day = 86_400_000;
 const previewRelease = "0.1.1";
@@ -202,11 +202,12 @@ export class PreviewClient implements LauncherClient {
     this.setState({ phase: "ready", version, conflict: false });
   }
 
-  async verify(): Promise<void> {
+  async verify(): Promise<VerifyResult> {
     const version = this.versionOfState();
     this.setState({ phase: "verifying", version });
     await wait(previewTiming.verifyNowMs);
     this.setState({ phase: "ready", version, conflict: false });
+    return { repaired: 0 };
   }
 
   async play(): Promise<void> {

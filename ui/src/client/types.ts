@@ -54,6 +54,11 @@ export function isBusy(state: LaunchState): boolean {
 
 export type Listener<T> = (value: T) => void;
 
+// What a files check found: how many files it fetched again (0: all were in order).
+export interface VerifyResult {
+  repaired: number;
+}
+
 // The one object every screen talks to; hosted or preview, chosen once at start.
 export interface LauncherClient {
   readonly preview: boolean;
@@ -70,7 +75,8 @@ export interface LauncherClient {
   saveSettings(settings: Settings): Promise<void>;
   onLaunchState(listener: Listener<LaunchState>): () => void;
   update(): Promise<void>;
-  verify(): Promise<void>;
+  // Null when the check could not say (it failed, or a download was already running).
+  verify(): Promise<VerifyResult | null>;
   play(serverId: string): Promise<"sign_in" | void>;
   openExternal(url: string): Promise<void>;
   openLogs(): Promise<void>;

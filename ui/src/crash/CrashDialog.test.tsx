@@ -45,13 +45,24 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+const signedOut = {
+  signedIn: false,
+  signingIn: false,
+  waiting: false,
+  onSignIn: () => {},
+  onCancelSignIn: () => {},
+  onLeave: () => {},
+};
+const dialog = (client: LauncherClient) => <CrashDialog client={client} {...signedOut} />;
+const button = (text: string) => [...container.querySelectorAll("button")].find((b) => b.textContent === text)!;
+
 const title = () => container.querySelector("h2")?.textContent ?? null;
 const flush = () => act(async () => {});
 
 describe("the crash dialog's queries", () => {
   it("keeps a shown crash when crash-found or the poll brings another", async () => {
     const fake = fakeClient(crash("stopped"));
-    await act(async () => root.render(<CrashDialog client={fake.client} />));
+    await act(async () => root.render(dialog(fake.client)));
     expect(title()).toBe("Fernhaulers stopped after an error");
 
     fake.setPending(crash("unknown"));
@@ -71,12 +82,34 @@ describe("the crash dialog's queries", () => {
 
   it("counts a failing query as no crash and shows one that turns up on crash-found", async () => {
     const fake = fakeClient(new Error("No local app data folder."));
-    await act(async () => root.render(<CrashDialog client={fake.client} />));
+    await act(async () => root.render(dialog(fake.client)));
     expect(container.innerHTML).toBe("");
     fake.setPending(crash("game-crash", 2));
     fake.fireCrashFound();
     await flush();
     expect(title()).toBe("The game closed unexpectedly");
     expect(container.querySelector("[role=dialog]")?.contains(document.activeElement)).toBe(true);
+  });
+
+  it("puts a crash off without answering it until another crash joins it", async () => {
+    const fake = fakeClient(crash("stopped", 1));
+    await act(async () => root.render(dialog(fake.client)));
+    await act(async () => button("Ask me later").click());
+    expect(title()).toBeNull();
+    expect(fake.client.answerCrash).not.toHaveBeenCalled();
+    // The poll finds the same crash waiting and leaves it be.
+    await act(async () => vi.advanceTimersByTime(crashPollMs));
+    expect(title()).toBeNull();
+
+    // Escape puts it off too.
+    fake.setPending(crash("stopped", 2));
+    fake.fireCrashFound();
+    await flush();
+    expect(title()).toBe("Fernhaulers stopped after an error");
+    await act(async () => document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    expect(title()).toBeNull();
+    await act(async () => vi.advanceTimersByTime(crashPollMs));
+    expect(title()).toBeNull();
+    expect(fake.client.answerCrash).not.toHaveBeenCalled();
   });
 });

@@ -3,27 +3,70 @@ import CircleCheck from "lucide-react/icons/circle-check";
 import ShieldCheck from "lucide-react/icons/shield-check";
 import TriangleAlert from "lucide-react/icons/triangle-alert";
 import { useEffect, useId, useRef, useState } from "react";
+import LogIn from "lucide-react/icons/log-in";
 import { Button } from "../blocks/Button";
+import { FailureDetails } from "../blocks/FailureDetails";
+import { SignInWaiting } from "../blocks/SignInWaiting";
+import { splitFailure } from "../bridge/failure";
+import { failureText } from "../client/hostedClient";
 import type { PendingCrash } from "../bridge/wire";
 import type { LauncherClient } from "../client/types";
 import { formatTime } from "../format";
 import { useTexts } from "../texts/TextContext";
-import { answerFailure, crashApology, crashTitle, errorCode, reportContents, reportKeptDays, waitingLine } from "./crashTexts";
+import { answerFailure, crashApology, signInToSend, crashTitle, errorCode, reportContents, reportKeptDays, waitingLine } from "./crashTexts";
 import { useFocusTrap } from "./useFocusTrap";
+import { reportError } from "../client/errorLog";
 import { usePendingCrash } from "./usePendingCrash";
 import "./CrashDialog.css";
 
 export const thanksMs = 2_600;
 
-function CrashCard({ client, crash, onClosed }: { client: LauncherClient; crash: PendingCrash; onClosed(): void }) {
+// What the dialog needs of the page's sign-in, so that a report that needs the account can be
+// sent without leaving the dialog.
+export interface CrashSignIn {
+  signedIn: boolean;
+  signingIn: boolean;
+  // The sign-in the launcher waits for was started from this dialog.
+  waiting: boolean;
+  onSignIn(): void;
+  onCancelSignIn(): void;
+  // The dialog closed; a sign-in it started may still be waiting.
+  onLeave(): void;
+}
+
+interface AnswerError {
+  sentence: string;
+  detail: string;
+}
+
+function CrashCard({
+  client,
+  crash,
+  account,
+  onClosed,
+  onLater,
+}: {
+  client: LauncherClient;
+  crash: PendingCrash;
+  account: CrashSignIn;
+  onClosed(): void;
+  onLater(): void;
+}) {
   const { t } = useTexts();
   const titleId = useId();
   const card = useRef<HTMLDivElement>(null);
   const [sending, setSending] = useState<boolean | null>(null);
   const [thanks, setThanks] = useState(false);
   const [listOpen, setListOpen] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  useFocusTrap(card, true);
+  const [error, setError] = useState<AnswerError | null>(null);
+  // Escape puts the question off, like "Ask me later"; the thank-you closes by itself.
+  useFocusTrap(card, true, thanks ? () => {} : onLater);
+
+  // Signed in from the dialog: the request for it has done its work.
+  const needsAccount = error?.sentence === signInToSend;
+  useEffect(() => {
+    if (needsAccount && account.signedIn) setError(null);
+  }, [needsAccount, account.signedIn]);
 
   useEffect(() => {
     if (!thanks) return;
@@ -44,7 +87,10 @@ function CrashCard({ client, crash, onClosed }: { client: LauncherClient; crash:
       },
       (failure: unknown) => {
         setSending(null);
-        setError(answerFailure(failure));
+        const text = failureText(failure);
+        // The whole text goes to the log; the dialog keeps the library's words behind Details.
+        reportError("crash report", text);
+        setError({ sentence: answerFailure(failure), detail: text === "sign_in" ? "" : splitFailure(text).detail || text });
       },
     );
   };
@@ -75,8 +121,10 @@ function CrashCard({ client, crash, onClosed }: { client: LauncherClient; crash:
           sending={sending}
           error={error}
           listOpen={listOpen}
+          account={account}
           onToggleList={() => setListOpen(!listOpen)}
           onAnswer={answer}
+          onLater={onLater}
         />
       )}
     </div>
@@ -89,16 +137,20 @@ function CrashQuestion({
   sending,
   error,
   listOpen,
+  account,
   onToggleList,
   onAnswer,
+  onLater,
 }: {
   crash: PendingCrash;
   titleId: string;
   sending: boolean | null;
-  error: string | null;
+  error: AnswerError | null;
   listOpen: boolean;
+  account: CrashSignIn;
   onToggleList(): void;
   onAnswer(send: boolean): void;
+  onLater(): void;
 }) {
   const { t, language } = useTexts();
   const at = new Date(crash.at * 1000);
@@ -156,11 +208,26 @@ function CrashQuestion({
       </div>
       {waiting && <p className="crash-waiting">{t(waiting.text, { "{count}": waiting.count })}</p>}
       {error && (
-        <p className="crash-error" role="alert">
-          {t(error)}
-        </p>
+        <div className="crash-error-block">
+          <p className="crash-error" role="alert">
+            {t(error.sentence)}
+          </p>
+          <FailureDetails detail={error.detail} />
+          {error.sentence === signInToSend && !account.signedIn && (
+            <div className="crash-sign-in">
+              <Button look="outline" disabled={account.signingIn} onClick={account.onSignIn}>
+                <LogIn size={16} aria-hidden="true" />
+                {account.signingIn ? t("Signing in…") : t("Sign in")}
+              </Button>
+              {account.waiting && <SignInWaiting onAgain={account.onSignIn} onCancel={account.onCancelSignIn} />}
+            </div>
+          )}
+        </div>
       )}
       <div className="crash-foot">
+        <Button look="ghost" className="crash-later" disabled={sendingReports} onClick={onLater}>
+          {t("Ask me later")}
+        </Button>
         <Button look="ghost" disabled={sendingReports} onClick={() => onAnswer(false)}>
           {t("Don’t send")}
         </Button>
@@ -173,12 +240,16 @@ function CrashQuestion({
 }
 
 // Mounted over the whole frame on every view; renders nothing while no crash is pending.
-export function CrashDialog({ client }: { client: LauncherClient }) {
-  const [crash, forget] = usePendingCrash(client);
+export function CrashDialog({ client, ...account }: { client: LauncherClient } & CrashSignIn) {
+  const [crash, forget, later] = usePendingCrash(client);
   if (!crash) return null;
+  const leaving = (close: () => void) => () => {
+    close();
+    account.onLeave();
+  };
   return (
     <div className="crash-overlay">
-      <CrashCard client={client} crash={crash} onClosed={forget} />
+      <CrashCard client={client} crash={crash} account={account} onClosed={leaving(forget)} onLater={leaving(later)} />
     </div>
   );
 }

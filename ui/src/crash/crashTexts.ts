@@ -56,6 +56,8 @@ export function errorCode(exitCode: number | null): string | null {
   return exitCode ? formatErrorCode(exitCode) : null;
 }
 
+export const signInToSend = "Sign in to send the report.";
+
 export function answerFailure(failure: unknown): string {
-  return failure === "sign_in" ? "Sign in to send the report." : "The report could not be sent. Try again in a moment.";
+  return failure === "sign_in" ? signInToSend : "The report could not be sent. Try again in a moment.";
 }

@@ -1,10 +1,12 @@
-import { useEffect, type RefObject } from "react";
+import { useEffect, useRef, type RefObject } from "react";
 
 const focusable = 'button:not(:disabled), [href], input:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
 // Keeps keyboard focus inside the element while it is mounted and brings it back when it
-// wanders; Escape is swallowed so that nothing behind reacts to it.
-export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean): void {
+// wanders; Escape goes to `onEscape` and nothing behind reacts to it.
+export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean, onEscape: () => void): void {
+  const escape = useRef(onEscape);
+  escape.current = onEscape;
   useEffect(() => {
     const root = ref.current;
     if (!active || !root) return;
@@ -17,6 +19,7 @@ export function useFocusTrap(ref: RefObject<HTMLElement | null>, active: boolean
       if (event.key === "Escape") {
         event.preventDefault();
         event.stopPropagation();
+        escape.current();
         return;
       }
       if (event.key !== "Tab") return;

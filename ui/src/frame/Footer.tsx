@@ -3,17 +3,20 @@ import { formatTime } from "../format";
 import { siteHost } from "../links";
 import { connectedTo } from "../texts/texts";
 import { useTexts } from "../texts/TextContext";
+import type { Connection } from "../views/viewProps";
 import "./Footer.css";
 
 export const clockMs = 15_000;
 
+const connectionLines = { checking: "Connecting…", failed: "No connection" } as const;
+
 export function Footer({
-  connected,
+  connection,
   version,
   onWebsite,
   onSupport,
 }: {
-  connected: boolean;
+  connection: Connection;
   version: string;
   onWebsite(): void;
   onSupport(): void;
@@ -26,8 +29,10 @@ export function Footer({
   }, []);
   return (
     <footer className="footer">
-      <span className={`footer-dot${connected ? " connected" : ""}`} aria-hidden="true" />
-      <span>{connected ? connectedTo(language, siteHost) : t("No connection")}</span>
+      <span className={`footer-dot ${connection}`} aria-hidden="true" />
+      <span role="status">
+        {connection === "connected" ? connectedTo(language, siteHost) : t(connectionLines[connection])}
+      </span>
       <span className="footer-divider" aria-hidden="true" />
       <span className="mono">v{version}</span>
       <span className="footer-divider" aria-hidden="true" />

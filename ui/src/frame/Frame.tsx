@@ -12,6 +12,7 @@ import { useDarkTheme } from "./useDarkTheme";
 import { usePageState } from "./usePageState";
 import { CrashDialog } from "../crash/CrashDialog";
 import { ViewArea } from "./ViewArea";
+import { folderSource } from "../settings/settingsRules";
 import "./Frame.css";
 
 export function Frame({ client }: { client: LauncherClient }) {
@@ -33,7 +34,14 @@ export function Frame({ client }: { client: LauncherClient }) {
   const open = (url: string) => void client.openExternal(url);
   const playServer = page.servers?.find((server) => server.id === settings.server) ?? null;
   const signedIn = page.account !== null || !page.accountLoaded;
-  const context = { signedIn, signingIn: page.signingIn, serverDown: playServer !== null && !playServer.online };
+  const context = {
+    signedIn,
+    signingIn: page.signingIn,
+    serverDown: playServer !== null && !playServer.online,
+    // The list has come and holds nothing Play could join.
+    noServer: page.servers !== null && (playServer === null || playServer.planned),
+    folderWithoutGame: folderSource(settings.gamePath, page.game) === "chosenWithoutGame",
+  };
 
   const act = (action: Exclude<ButtonAction, null>) => {
     switch (action) {
@@ -46,7 +54,7 @@ export function Frame({ client }: { client: LauncherClient }) {
       case "play":
         return actions.play();
       case "signIn":
-        return actions.signIn();
+        return actions.signIn("playBar");
     }
   };
 
@@ -66,9 +74,11 @@ export function Frame({ client }: { client: LauncherClient }) {
             view={page.view}
             account={page.account}
             signingIn={page.signingIn}
+            waiting={page.signInPlace === "rail"}
             onView={actions.setView}
             onDiscord={() => open(links.discord)}
-            onSignIn={actions.signIn}
+            onSignIn={() => actions.signIn("rail")}
+            onCancelSignIn={actions.cancelSignIn}
           />
           <main className="main-area">
             <div className="view-slot">
@@ -84,23 +94,37 @@ export function Frame({ client }: { client: LauncherClient }) {
             <PlayBar
               launch={page.launch}
               servers={page.servers}
+              serversFailed={page.failures.servers !== undefined}
               playServer={playServer}
               context={context}
               onChooseServer={(id) => actions.save({ ...settings, server: id })}
               onChooseEts2={() => actions.save({ ...settings, game: "ets2" })}
               onAction={act}
               onOpenLogs={() => void client.openLogs()}
+              signInWaiting={page.signInPlace === "playBar"}
+              onSignInAgain={() => actions.signIn("playBar")}
+              onCancelSignIn={actions.cancelSignIn}
             />
           </main>
         </div>
         <Footer
-          connected={page.serversEverLoaded}
+          connection={page.connection}
           version={client.version}
           onWebsite={() => open(links.home)}
           onSupport={() => open(links.help)}
         />
         <Tooltips />
-        <CrashDialog client={client} />
+        <CrashDialog
+          client={client}
+          signedIn={page.account !== null}
+          signingIn={page.signingIn}
+          waiting={page.signInPlace === "crash"}
+          onSignIn={() => actions.signIn("crash")}
+          onCancelSignIn={actions.cancelSignIn}
+          onLeave={() => {
+            if (page.signInPlace === "crash") actions.waitOnRail();
+          }}
+        />
       </div>
     </TextsProvider>
   );

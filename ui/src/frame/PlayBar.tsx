@@ -13,6 +13,7 @@ import { useTexts } from "../texts/TextContext";
 import { mainButton, type ButtonAction, type ButtonIcon, type PlayContext } from "./mainButton";
 import { ServerPicker } from "./ServerPicker";
 import { StatusBlock } from "./StatusBlock";
+import { SignInWaiting } from "../blocks/SignInWaiting";
 import "./PlayBar.css";
 
 const icons: Record<ButtonIcon, ReactNode> = {
@@ -31,12 +32,17 @@ const icons: Record<ButtonIcon, ReactNode> = {
 export interface PlayBarProps {
   launch: LaunchState;
   servers: Server[] | null;
+  serversFailed: boolean;
   playServer: Server | null;
   context: PlayContext;
   onChooseServer(id: string): void;
   onChooseEts2(): void;
   onAction(action: Exclude<ButtonAction, null>): void;
   onOpenLogs(): void;
+  // The main button started the sign-in the launcher waits for.
+  signInWaiting: boolean;
+  onSignInAgain(): void;
+  onCancelSignIn(): void;
 }
 
 const busyLabels = {
@@ -109,32 +115,44 @@ function GameSwitch({ onChooseEts2 }: { onChooseEts2(): void }) {
 export function PlayBar({
   launch,
   servers,
+  serversFailed,
   playServer,
   context,
   onChooseServer,
   onChooseEts2,
   onAction,
   onOpenLogs,
+  signInWaiting,
+  onSignInAgain,
+  onCancelSignIn,
 }: PlayBarProps) {
-  const { t } = useTexts();
-  const button = mainButton(launch, context);
+  const { t, language } = useTexts();
+  const button = mainButton(launch, context, language);
   const action = button.action;
   return (
     <section className="play-bar" aria-label={t("Play")}>
       <ProgressLine launch={launch} />
-      <ServerPicker servers={servers} playServer={playServer} onChoose={onChooseServer} />
+      <ServerPicker servers={servers} failed={serversFailed} playServer={playServer} onChoose={onChooseServer} />
       <StatusBlock launch={launch} context={context} onOpenLogs={onOpenLogs} />
       <GameSwitch onChooseEts2={onChooseEts2} />
-      <button
-        type="button"
-        className={`main-button look-${button.look}`}
-        aria-disabled={action === null}
-        data-phase={launch.phase}
-        onClick={action === null ? undefined : () => onAction(action)}
-      >
-        {icons[button.icon]}
-        <span>{button.translate ? t(button.label) : button.label}</span>
-      </button>
+      {signInWaiting && <SignInWaiting popover="above" onAgain={onSignInAgain} onCancel={onCancelSignIn} />}
+      {button.look === "status" ? (
+        <div className="main-button look-status" role="status" data-phase={launch.phase}>
+          {icons[button.icon]}
+          <span>{button.translate ? t(button.label) : button.label}</span>
+        </div>
+      ) : (
+        <button
+          type="button"
+          className={`main-button look-${button.look}`}
+          aria-disabled={action === null}
+          data-phase={launch.phase}
+          onClick={action === null ? undefined : () => onAction(action)}
+        >
+          {icons[button.icon]}
+          <span>{button.translate ? t(button.label) : button.label}</span>
+        </button>
+      )}
     </section>
   );
 }

@@ -1,6 +1,7 @@
 import LogIn from "lucide-react/icons/log-in";
 import brandMark from "../assets/brand-mark.svg";
 import { Avatar } from "../blocks/Avatar";
+import { SignInWaiting } from "../blocks/SignInWaiting";
 import { DiscordGlyph } from "../blocks/DiscordGlyph";
 import type { Account } from "../bridge/wire";
 import { discordHost } from "../links";
@@ -12,16 +13,21 @@ export function Rail({
   view,
   account,
   signingIn,
+  waiting,
   onView,
   onDiscord,
   onSignIn,
+  onCancelSignIn,
 }: {
   view: ViewId;
   account: Account | null;
   signingIn: boolean;
+  // This button started the sign-in the launcher waits for.
+  waiting: boolean;
   onView(view: ViewId): void;
   onDiscord(): void;
   onSignIn(): void;
+  onCancelSignIn(): void;
 }) {
   const { t } = useTexts();
   return (
@@ -54,10 +60,13 @@ export function Rail({
             <span className="rail-account-name">{account.name.split(/\s+/)[0]}</span>
           </button>
         ) : (
-          <button type="button" className="rail-button" disabled={signingIn} onClick={onSignIn}>
-            <LogIn size={18} />
-            <span>{signingIn ? "…" : t("Sign in")}</span>
-          </button>
+          <div className="rail-sign-in">
+            <button type="button" className="rail-button" disabled={signingIn} onClick={onSignIn}>
+              <LogIn size={18} />
+              <span>{signingIn ? "…" : t("Sign in")}</span>
+            </button>
+            {waiting && <SignInWaiting popover="right" onAgain={onSignIn} onCancel={onCancelSignIn} />}
+          </div>
         )}
       </div>
     </nav>

@@ -7,10 +7,13 @@ import { useTexts } from "../texts/TextContext";
 
 export function ServerPicker({
   servers,
+  failed,
   playServer,
   onChoose,
 }: {
   servers: Server[] | null;
+  // The list could not be loaded (and none is known from before).
+  failed: boolean;
   playServer: Server | null;
   onChoose(id: string): void;
 }) {
@@ -53,6 +56,8 @@ export function ServerPicker({
             <span className="picker-name">{playServer.name}</span>
             <span className="picker-count mono">{playServer.online ? count(playServer) : t("Offline")}</span>
           </span>
+        ) : servers || failed ? (
+          <span className="picker-current dim">{servers ? t("No servers open") : "—"}</span>
         ) : (
           <Placeholder width="70%" height={14} />
         )}

@@ -18,7 +18,7 @@ function detail(language: Language, message: string): string | null | undefined 
       <TextsProvider language={language}>
         <StatusBlock
           launch={{ phase: "error", message }}
-          context={{ signedIn: true, signingIn: false, serverDown: false }}
+          context={{ signedIn: true, signingIn: false, serverDown: false, noServer: false, folderWithoutGame: false }}
           onOpenLogs={() => {}}
         />
       </TextsProvider>,
@@ -37,7 +37,8 @@ describe("a failure text from the back end in the play bar", () => {
     ["en", packageUpdate, packageUpdate],
     ["tr", packageUpdate, "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle."],
     ["tr", "The website could not be reached.", "Siteye ulaşılamadı."],
-    ["tr", "The download broke off.", "The download broke off."],
+    ["tr", "The download broke off.\nTransferred a partial file", "İndirme yarıda kesildi."],
+    ["tr", "No space left on device", "No space left on device"],
   ])("in %s shows %s as %s", (language, message, shown) => {
     expect(detail(language, message)).toBe(shown);
   });

@@ -1,9 +1,12 @@
 import type { ReactNode } from "react";
+import { FailureDetails } from "../blocks/FailureDetails";
 import { StatusTag } from "../blocks/StatusTag";
 import type { LaunchState } from "../client/types";
-import { formatBytes, formatDuration, formatSpeed, percent, remainingSeconds } from "../format";
+import { formatBytes, formatDuration, formatPercent, formatSpeed, percent, remainingSeconds } from "../format";
+import { splitFailure } from "../bridge/failure";
 import { useTexts } from "../texts/TextContext";
 import type { PlayContext } from "./mainButton";
+import { folderHints } from "../settings/settingsRules";
 
 const launchSteps = {
   starting: "Starting the game",
@@ -34,7 +37,7 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       break;
     case "gameMissing":
       headline = <StatusTag tone="warning">{t("ETS2 not found")}</StatusTag>;
-      detail = t("Choose the folder Euro Truck Simulator 2 is installed in.");
+      detail = t(context.folderWithoutGame ? folderHints.chosenWithoutGame : folderHints.notFound);
       break;
     case "unsupported":
       headline = (
@@ -50,16 +53,19 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       detail = <span className="mono">{`v${launch.version} · ${formatBytes(language, launch.bytes)}`}</span>;
       break;
     case "downloading": {
-      const left = formatDuration(remainingSeconds(launch.done, launch.total, launch.bytesPerSecond));
+      const remaining = remainingSeconds(launch.done, launch.total, launch.bytesPerSecond);
       headline = (
         <>
-          {t("Downloading")} <span className="percent">{percent(launch.done, launch.total)}%</span>
+          {t("Downloading")} <span className="percent">{formatPercent(language, percent(launch.done, launch.total))}</span>
         </>
       );
-      detail = `${formatBytes(language, launch.done)} / ${formatBytes(language, launch.total)} · ${formatSpeed(
-        language,
-        launch.bytesPerSecond,
-      )} · ${left} ${t("left")}`;
+      // Until the first figures of speed arrive there is neither a speed nor an estimate.
+      detail = [
+        `${formatBytes(language, launch.done)} / ${formatBytes(language, launch.total)}`,
+        ...(remaining === null
+          ? []
+          : [formatSpeed(language, launch.bytesPerSecond), `${formatDuration(language, remaining)} ${t("left")}`]),
+      ].join(" · ");
       break;
     }
     case "verifying":
@@ -70,6 +76,9 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       if (!context.signedIn) {
         headline = <StatusTag tone="info">{t("Sign in to play")}</StatusTag>;
         detail = t("The game needs your Fernhaulers account.");
+      } else if (context.noServer) {
+        headline = <StatusTag tone="muted">{t("No servers open")}</StatusTag>;
+        detail = t("You can play as soon as a server opens.");
       } else if (launch.conflict && !context.serverDown) {
         headline = <StatusTag tone="warning">{t("Another program changed the game")}</StatusTag>;
         detail = t("Close other multiplayer mods and game tools, also in the system tray, then press Play again.");
@@ -102,20 +111,24 @@ export function StatusBlock({ launch, context, onOpenLogs }: { launch: LaunchSta
       headline = <StatusTag tone="warning">{t(launch.title)}</StatusTag>;
       detail = t(launch.message);
       break;
-    case "error":
+    case "error": {
+      // The player reads the sentence; the library's own words wait behind "Details".
+      const failure = splitFailure(launch.message);
       headline = <StatusTag tone="destructive">{t("Something went wrong")}</StatusTag>;
       detail = (
         <>
           {/* The line is cut with an ellipsis; the whole text shows on hover. */}
-          <span className="selectable" data-tip={t(launch.message)}>
-            {t(launch.message)}
+          <span className="selectable" data-tip={t(failure.sentence)}>
+            {t(failure.sentence)}
           </span>{" "}
+          <FailureDetails detail={failure.detail} above />{" "}
           <button type="button" className="text-link" onClick={onOpenLogs}>
             {t("Open logs")}
           </button>
         </>
       );
       break;
+    }
   }
 
   return (

@@ -1,8 +1,11 @@
 import type { LaunchState } from "../client/types";
-import { percent } from "../format";
+import type { Language } from "../bridge/wire";
+import { formatPercent, percent } from "../format";
 
 export type ButtonIcon = "spinner" | "folder" | "buoy" | "download" | "play" | "login" | "runningOurs" | "runningOther" | "warning" | "retry";
-export type ButtonLookName = "primary" | "primaryOff" | "quiet";
+// `status` is no button at all: the launcher waits for something only the player can do
+// outside it, and says so.
+export type ButtonLookName = "primary" | "primaryOff" | "quiet" | "status";
 export type ButtonAction = "chooseFolder" | "gameVersionHelp" | "update" | "play" | "signIn" | null;
 
 export interface MainButtonView {
@@ -18,6 +21,9 @@ export interface PlayContext {
   signedIn: boolean;
   signingIn: boolean;
   serverDown: boolean;
+  noServer: boolean;
+  // The player chose a folder and it holds no game.
+  folderWithoutGame: boolean;
 }
 
 const quiet = (label: string, icon: ButtonIcon, translate = true): MainButtonView => ({
@@ -29,7 +35,7 @@ const quiet = (label: string, icon: ButtonIcon, translate = true): MainButtonVie
 });
 
 // What the one big button shows and does in each launch phase.
-export function mainButton(state: LaunchState, context: PlayContext): MainButtonView {
+export function mainButton(state: LaunchState, context: PlayContext, language: Language): MainButtonView {
   switch (state.phase) {
     case "checking":
       return quiet("Checking…", "spinner");
@@ -40,12 +46,12 @@ export function mainButton(state: LaunchState, context: PlayContext): MainButton
     case "update":
       return { label: "Update", translate: true, icon: "download", look: "primary", action: "update" };
     case "downloading":
-      return quiet(`${percent(state.done, state.total)}%`, "spinner", false);
+      return quiet(formatPercent(language, percent(state.done, state.total)), "spinner", false);
     case "verifying":
       return quiet("Verifying", "spinner");
     case "ready":
       if (context.signedIn) {
-        return context.serverDown
+        return context.serverDown || context.noServer
           ? { label: "Play", translate: true, icon: "play", look: "primaryOff", action: null }
           : { label: "Play", translate: true, icon: "play", look: "primary", action: "play" };
       }
@@ -58,7 +64,7 @@ export function mainButton(state: LaunchState, context: PlayContext): MainButton
     case "unavailable":
       return quiet("Play", "play");
     case "blocked":
-      return quiet(state.action, "warning");
+      return { label: "Waiting for Steam", translate: true, icon: "spinner", look: "status", action: null };
     case "error":
       return { label: "Try again", translate: true, icon: "retry", look: "primary", action: "update" };
   }

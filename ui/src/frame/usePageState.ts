@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { reportError } from "../client/errorLog";
+import { failureText } from "../client/hostedClient";
+import { splitFailure } from "../bridge/failure";
 import type { Account, GameEvent, NewsItem } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Server, Settings } from "../client/types";
 import { viewFromFragment, type ViewId } from "../views/viewList";
-import type { PageActions, PageState } from "../views/viewProps";
+import type { Connection, ListName, PageActions, PageState, SignInPlace } from "../views/viewProps";
 
 export const refreshMs = 30_000;
 
@@ -34,9 +36,41 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
   const [account, setAccount] = useState<Account | null>(null);
   const [accountLoaded, setAccountLoaded] = useState(false);
   const [signingIn, setSigningIn] = useState(false);
+  const [signInPlace, setSignInPlace] = useState<SignInPlace | null>(null);
+  const [failures, setFailures] = useState<Partial<Record<ListName, string>>>({});
+  const [connection, setConnection] = useState<Connection>("checking");
   const serverChosen = useRef(false);
   const settingsRef = useRef<Settings | null>(null);
   settingsRef.current = settings;
+  const failuresRef = useRef(failures);
+  failuresRef.current = failures;
+
+  // Each list comes from the site's feed: the latest answer, good or bad, is what the footer
+  // and the list's area show. A failed refresh keeps the list it had.
+  const load = useCallback(
+    (list: ListName, logFailure = false) => {
+      const request: Promise<unknown> =
+        list === "servers" ? client.servers().then(setServers) : list === "news" ? client.news().then(setNews) : client.events().then(setEvents);
+      request.then(
+        () => {
+          setConnection("connected");
+          setFailures((known) => (list in known ? { ...known, [list]: undefined } : known));
+        },
+        (error: unknown) => {
+          if (logFailure) reportError(list, error);
+          setConnection("failed");
+          setFailures((known) => ({ ...known, [list]: failureText(error) }));
+        },
+      );
+    },
+    [client],
+  );
+
+  const retryLists = useCallback(() => {
+    for (const list of Object.keys(failuresRef.current) as ListName[]) {
+      if (failuresRef.current[list] !== undefined) load(list);
+    }
+  }, [load]);
 
   useEffect(() => {
     const logged = (error: unknown) => reportError("promise", error);
@@ -50,9 +84,9 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
       .then(setSettings, logged)
       .finally(() => {
         if (stopped) return;
-        client.servers().then(setServers, logged);
-        client.news().then(setNews, logged);
-        client.events().then(setEvents, logged);
+        load("servers", true);
+        load("news", true);
+        load("events", true);
         client.game().then(setGame, logged);
         client
           .account()
@@ -62,10 +96,10 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
         let tick = 0;
         timer = setInterval(() => {
           tick += 1;
-          client.servers().then(setServers, () => {});
+          load("servers");
           if (tick % 2 === 0) {
-            client.news().then(setNews, () => {});
-            client.events().then(setEvents, () => {});
+            load("news");
+            load("events");
           }
         }, refreshMs);
         unsubscribe = client.onLaunchState(setLaunch);
@@ -75,7 +109,24 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
       clearInterval(timer);
       unsubscribe();
     };
-  }, [client]);
+  }, [client, load]);
+
+  // A check that failed may have met the site away: ask again at once so the footer says so
+  // (and log the failure once, not on every background retry). When a check gets through
+  // again, the lists that could not load are asked for again too.
+  const failedCheck = launch.phase === "error" ? splitFailure(launch.message).sentence : null;
+  const checkPassed = launch.phase !== "error" && launch.phase !== "checking";
+  const launchRef = useRef(launch);
+  launchRef.current = launch;
+  useEffect(() => {
+    if (failedCheck === null) return;
+    const current = launchRef.current;
+    if (current.phase === "error") reportError("launch", current.message);
+    load("servers");
+  }, [failedCheck, load]);
+  useEffect(() => {
+    if (checkPassed) retryLists();
+  }, [checkPassed, retryLists]);
 
   const save = useCallback(
     (next: Settings) => {
@@ -93,13 +144,42 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     if (chosen !== settings.server) save({ ...settings, server: chosen });
   }, [settings, servers, save]);
 
-  const signIn = useCallback(() => {
-    setSigningIn(true);
-    client
-      .signIn()
-      .then(setAccount, () => {})
-      .finally(() => setSigningIn(false));
-  }, [client]);
+  // Each press starts a sign-in that opens the connect page afresh. Cancel only stops the
+  // waiting here: an approval that still arrives signs the player in.
+  const attempt = useRef(0);
+  const signIn = useCallback(
+    (place: SignInPlace) => {
+      const mine = ++attempt.current;
+      setSigningIn(true);
+      setSignInPlace(place);
+      client
+        .signIn()
+        .then(
+          (signedIn) => {
+            if (signedIn) setAccount(signedIn);
+          },
+          () => {},
+        )
+        .finally(() => {
+          if (mine !== attempt.current) return;
+          setSigningIn(false);
+          setSignInPlace(null);
+        });
+    },
+    [client],
+  );
+
+  // The place that started a waiting sign-in went away (the crash dialog was put off): the
+  // wait moves to the rail, where it can still be seen and cancelled.
+  const waitOnRail = useCallback(() => {
+    setSignInPlace((place) => (place === null ? null : "rail"));
+  }, []);
+
+  const cancelSignIn = useCallback(() => {
+    attempt.current += 1;
+    setSigningIn(false);
+    setSignInPlace(null);
+  }, []);
 
   const signOut = useCallback(() => {
     void client.signOut().then(() => setAccount(null));
@@ -135,7 +215,13 @@ export function usePageState(client: LauncherClient): [PageState, PageActions] {
     account,
     accountLoaded,
     signingIn,
-    serversEverLoaded: servers !== null,
+    signInPlace,
+    failures,
+    connection,
   };
-  return [state, { setView, save, signIn, signOut, play, chooseGameFolder, setGame }];
+  const retry = useCallback(() => {
+    retryLists();
+    if (launch.phase === "error") void client.update();
+  }, [client, launch.phase, retryLists]);
+  return [state, { setView, save, signIn, cancelSignIn, waitOnRail, signOut, play, chooseGameFolder, setGame, retry }];
 }

@@ -4,6 +4,7 @@ import LogOut from "lucide-react/icons/log-out";
 import { Avatar } from "../blocks/Avatar";
 import { Button } from "../blocks/Button";
 import { RoleBadge } from "../blocks/RoleBadge";
+import { SignInWaiting } from "../blocks/SignInWaiting";
 import { StatusTag } from "../blocks/StatusTag";
 import type { Account } from "../bridge/wire";
 import { formatDate } from "../format";
@@ -56,7 +57,17 @@ function SignedIn({ account, onProfile, onSignOut }: { account: Account; onProfi
   );
 }
 
-function SignedOut({ signingIn, onSignIn }: { signingIn: boolean; onSignIn(): void }) {
+function SignedOut({
+  signingIn,
+  waiting,
+  onSignIn,
+  onCancel,
+}: {
+  signingIn: boolean;
+  waiting: boolean;
+  onSignIn(): void;
+  onCancel(): void;
+}) {
   const { t } = useTexts();
   return (
     <div className="settings-signed-out">
@@ -73,11 +84,7 @@ function SignedOut({ signingIn, onSignIn }: { signingIn: boolean; onSignIn(): vo
           {signingIn ? t("Signing in…") : t("Sign in")}
         </Button>
       </div>
-      {signingIn && (
-        <p className="settings-hint" role="status">
-          {t("Approve the sign-in in the browser that opened. The launcher waits up to five minutes.")}
-        </p>
-      )}
+      {waiting && <SignInWaiting onAgain={onSignIn} onCancel={onCancel} />}
     </div>
   );
 }
@@ -95,7 +102,12 @@ export function AccountSection({ client, page, actions }: ViewProps) {
           onSignOut={actions.signOut}
         />
       ) : (
-        <SignedOut signingIn={page.signingIn} onSignIn={actions.signIn} />
+        <SignedOut
+          signingIn={page.signingIn}
+          waiting={page.signInPlace === "settings"}
+          onSignIn={() => actions.signIn("settings")}
+          onCancel={actions.cancelSignIn}
+        />
       )}
     </>
   );

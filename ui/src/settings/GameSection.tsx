@@ -4,7 +4,9 @@ import { Button } from "../blocks/Button";
 import { StatusTag } from "../blocks/StatusTag";
 import { useTexts } from "../texts/TextContext";
 import type { ViewProps } from "../views/viewProps";
-import { filesStatus, launchOptionsLimit, verifyDisabled } from "./settingsRules";
+import { useState } from "react";
+import type { VerifyResult } from "../client/types";
+import { filesStatus, folderHints, folderSource, launchOptionsLimit, verifyDisabled } from "./settingsRules";
 import { Fact, Facts, PanelHeading } from "./SettingsParts";
 
 function GameTabs() {
@@ -32,6 +34,12 @@ export function GameSection({ client, page, settings, actions }: ViewProps) {
   const { t } = useTexts();
   const { game, launch } = page;
   const files = filesStatus(launch);
+  const source = folderSource(settings.gamePath, game);
+  const [found, setFound] = useState<VerifyResult | null>(null);
+  const verify = () => {
+    setFound(null);
+    void client.verify().then(setFound);
+  };
   return (
     <>
       <PanelHeading title={t("Game")} description={t("Where your game lives and how it starts.")} control={<GameTabs />} />
@@ -44,15 +52,18 @@ export function GameSection({ client, page, settings, actions }: ViewProps) {
             id="game-folder"
             className="settings-input mono"
             readOnly
-            value={game?.path ?? ""}
-            placeholder={t("Not set")}
+            value={source === "chosenWithoutGame" ? String(settings.gamePath) : (game?.path ?? "")}
+            placeholder={source === "notFound" ? t("Not found") : source === "loading" ? "" : t("Not set")}
+            aria-describedby="game-folder-hint"
           />
           <Button look="outline" onClick={actions.chooseGameFolder}>
             <Folder size={16} aria-hidden="true" />
             {t("Change")}
           </Button>
         </div>
-        <p className="settings-hint">{t("Found from your Steam library. Change it only if that failed.")}</p>
+        <p id="game-folder-hint" className={`settings-hint${source === "chosenWithoutGame" ? " settings-warning" : ""}`}>
+          {source === "loading" ? "" : t(folderHints[source])}
+        </p>
       </div>
       <div className="settings-field">
         <label className="settings-label" htmlFor="launch-options">
@@ -94,10 +105,19 @@ export function GameSection({ client, page, settings, actions }: ViewProps) {
             {t("Checks the Fernhaulers files against the signed release and repairs anything missing or changed.")}
           </span>
         </div>
-        <Button look="outline" disabled={verifyDisabled(launch)} onClick={() => void client.verify()}>
+        <Button look="outline" disabled={verifyDisabled(launch)} onClick={verify}>
           {launch.phase === "verifying" ? t("Verifying") : t("Verify now")}
         </Button>
       </div>
+      {found && (
+        <p className="settings-verified" role="status">
+          <StatusTag tone="success">
+            {found.repaired === 0
+              ? t("All files are in order.")
+              : t(found.repaired === 1 ? "Repaired {count} file." : "Repaired {count} files.", { "{count}": found.repaired })}
+          </StatusTag>
+        </p>
+      )}
     </>
   );
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Account } from "../bridge/wire";
 import type { GameInfo, LaunchState, Settings } from "../client/types";
-import { diagnostics, filesStatus, sectionHint, verifyDisabled } from "./settingsRules";
+import { diagnostics, filesStatus, folderSource, samePath, sectionHint, verifyDisabled } from "./settingsRules";
 
 const game: GameInfo = { id: "ets2", found: true, path: "C:\\ETS2", version: "1.53.2.0", supported: true, release: "0.1.1" };
 
@@ -27,8 +27,11 @@ describe("the files status and Verify now", () => {
     [{ phase: "downloading", version: "0.1.1", done: 1, total: 2, bytesPerSecond: 1 }, "Updating", true],
     [{ phase: "verifying", version: "0.1.1" }, "Updating", true],
     [{ phase: "unavailable", message: "x" }, "Not available yet", false],
-    [{ phase: "gameMissing" }, "Checking…", false],
-    [{ phase: "error", message: "x" }, "Checking…", false],
+    // "Checking…" only while a check runs; a check that stopped before the files says so.
+    [{ phase: "checking" }, "Checking…", false],
+    [{ phase: "gameMissing" }, "Not checked", false],
+    [{ phase: "error", message: "x" }, "Not checked", false],
+    [{ phase: "blocked", title: "Steam", message: "m", action: "a" }, "Not checked", false],
   ];
   it.each(states)("%j: %s, disabled %s", (launch, text, disabled) => {
     expect(filesStatus(launch).text).toBe(text);
@@ -44,4 +47,23 @@ it("hints each section", () => {
   expect(sectionHint("launcher", null, settings, "0.1.14")?.text).toBe("TR");
   expect(sectionHint("about", null, settings, "0.1.14")?.text).toBe("v0.1.14");
   expect(sectionHint("support", null, settings, "0.1.14")).toBeNull();
+});
+
+describe("where the game folder came from", () => {
+  it.each<[string, unknown, GameInfo | null, string]>([
+    ["still loading", null, null, "loading"],
+    ["Steam's", null, game, "steam"],
+    ["the chosen one", "C:\\ETS2", game, "chosen"],
+    ["the chosen one, written otherwise", "c:/ets2/", game, "chosen"],
+    ["a chosen one without the game, Steam's used instead", "C:\\Downloads", game, "chosenWithoutGame"],
+    ["a chosen one without the game, none found", "/home/anna/empty", { ...game, found: false, path: null }, "chosenWithoutGame"],
+    ["none anywhere", null, { ...game, found: false, path: null }, "notFound"],
+  ])("%s", (_name, gamePath, record, source) => {
+    expect(folderSource(gamePath, record)).toBe(source);
+  });
+
+  it("keeps letter case on Linux", () => {
+    expect(samePath("/home/anna/ETS2/", "/home/anna/ETS2")).toBe(true);
+    expect(samePath("/home/anna/ets2", "/home/anna/ETS2")).toBe(false);
+  });
 });

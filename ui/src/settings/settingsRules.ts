@@ -46,10 +46,42 @@ export function filesStatus(launch: LaunchState): { tone: Tone; text: string } {
       return { tone: "info", text: "Updating" };
     case "unavailable":
       return { tone: "muted", text: "Not available yet" };
-    default:
+    case "checking":
       return { tone: "muted", text: "Checking…" };
+    default:
+      // The check stopped before the files (no game, Steam, a failure): nothing runs now.
+      return { tone: "muted", text: "Not checked" };
   }
 }
+
+// Folders as the two systems write them: "C:\Games\ETS2\" and "c:/games/ets2" are one folder
+// on Windows; Linux keeps letter case.
+export function samePath(a: string, b: string): boolean {
+  const windows = (path: string) => path.includes("\\") || /^[A-Za-z]:/.test(path);
+  const tidy = (path: string) => {
+    const trimmed = path.replace(/[\\/]+$/, "");
+    return windows(a) || windows(b) ? trimmed.replace(/\//g, "\\").toLowerCase() : trimmed;
+  };
+  return tidy(a) === tidy(b);
+}
+
+// Where the game folder came from, as the Game section and the play bar tell it.
+export type FolderSource = "loading" | "chosen" | "steam" | "chosenWithoutGame" | "notFound";
+
+export function folderSource(gamePath: unknown, game: GameInfo | null): FolderSource {
+  if (!game) return "loading";
+  const chosen = typeof gamePath === "string" && gamePath !== "" ? gamePath : null;
+  if (chosen !== null && !(game.found && game.path !== null && samePath(chosen, game.path))) return "chosenWithoutGame";
+  if (!game.found) return "notFound";
+  return chosen !== null ? "chosen" : "steam";
+}
+
+export const folderHints: Record<Exclude<FolderSource, "loading">, string> = {
+  chosen: "The folder you chose.",
+  steam: "Found from your Steam library. Change it only if that failed.",
+  chosenWithoutGame: "That folder does not hold Euro Truck Simulator 2. Choose the folder it is installed in.",
+  notFound: "Choose the folder Euro Truck Simulator 2 is installed in.",
+};
 
 const verifyBlocked = new Set<LaunchState["phase"]>(["verifying", "downloading", "launching", "running"]);
 

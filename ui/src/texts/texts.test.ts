@@ -2,7 +2,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { turkish } from "./tr";
-import { connectedTo, fill, translate } from "./texts";
+import { connectedTo, fill, lookUp, translate } from "./texts";
 
 // Texts that are looked up but deliberately have no Turkish entry.
 const englishInBoth = new Set([
@@ -22,7 +22,7 @@ function sources(folder: string): string[] {
 
 describe("the Turkish table", () => {
   it("has a text for every key, the footer line besides", () => {
-    expect(Object.keys(turkish)).toHaveLength(241);
+    expect(Object.keys(turkish)).toHaveLength(278);
     expect(connectedTo("tr", "fernhaulers.com")).toBe("fernhaulers.com’a bağlı");
     expect(connectedTo("en", "fernhaulers.com")).toBe("Connected to fernhaulers.com");
     const empty = Object.entries(turkish).filter(([key, text]) => key !== "" && text === "");
@@ -54,6 +54,39 @@ describe("the Turkish table", () => {
     ["Opens in the tray, ready for updates.", "Simge durumunda açılır, güncellemelere hazır."],
   ])("gives %s as %s", (key, text) => {
     expect(translate("tr", key)).toBe(text);
+  });
+
+  // Keys as the back end's engineers write them, placeholders named.
+  const failures = {
+    "The proxy {proxy} could not be reached.": "{proxy} proxy sunucusuna ulaşılamadı.",
+    "The proxy {proxy} did not accept the user name and password ({status}).":
+      "{proxy} proxy sunucusu kullanıcı adını ve parolayı kabul etmedi ({status}).",
+    "Moved {from} to {to}.": "{to} yerine {from} taşındı.",
+  };
+  it.each([
+    ["The proxy 10.0.0.8:3128 could not be reached.", "10.0.0.8:3128 proxy sunucusuna ulaşılamadı."],
+    [
+      "The proxy proxy.example:8080 did not accept the user name and password (407).",
+      "proxy.example:8080 proxy sunucusu kullanıcı adını ve parolayı kabul etmedi (407).",
+    ],
+    // The translation may put the values in another order.
+    ["Moved a to b.", "b yerine a taşındı."],
+    // A text that only resembles one stays as it is.
+    ["The proxy could not be reached.", "The proxy could not be reached."],
+    ["The proxy (x) could not be reached. Again.", "The proxy (x) could not be reached. Again."],
+  ])("fills a back-end sentence that names something: %s", (text, shown) => {
+    expect(lookUp(failures, text)).toBe(shown);
+    expect(lookUp({}, text)).toBe(text);
+  });
+
+  it("finds the Turkish table's own sentences that name something", () => {
+    expect(translate("tr", "Steam runs the game with proton_9, which is not installed.")).toBe(
+      "Steam oyunu proton_9 ile çalıştırıyor, ancak bu kurulu değil.",
+    );
+    // Page texts with placeholders are keys as written, filled after the lookup.
+    expect(translate("tr", "{count} earlier crash is waiting too; your answer covers it.")).toBe(
+      "Önceki {count} çökme de bekliyor; cevabın onu da kapsar.",
+    );
   });
 
   it("falls back to the key and fills placeholders after the lookup", () => {

@@ -11,6 +11,7 @@ import { formatCount, formatDay, formatTime } from "../format";
 import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
+import { LoadFailed } from "./LoadFailed";
 import { groupEvents, selectedEvent } from "./eventRules";
 import type { ViewProps } from "./viewProps";
 import "./views.css";
@@ -70,7 +71,7 @@ function EventDetails({ event, onView }: { event: GameEvent; onView(): void }) {
   );
 }
 
-export function Events({ client, page }: ViewProps) {
+export function Events({ client, page, actions }: ViewProps) {
   const { t, language } = useTexts();
   const [selected, setSelected] = useState<string | null>(null);
   const events = page.events;
@@ -87,6 +88,15 @@ export function Events({ client, page }: ViewProps) {
       }
     />
   );
+
+  if (!events && page.failures.events) {
+    return (
+      <div className="view-page">
+        {header}
+        <LoadFailed failure={page.failures.events} onRetry={actions.retry} />
+      </div>
+    );
+  }
 
   if (events && events.length === 0) {
     return (

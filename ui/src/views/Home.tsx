@@ -2,6 +2,7 @@ import ArrowRight from "lucide-react/icons/arrow-right";
 import ArrowUpRight from "lucide-react/icons/arrow-up-right";
 import CalendarDays from "lucide-react/icons/calendar-days";
 import Newspaper from "lucide-react/icons/newspaper";
+import ServerOff from "lucide-react/icons/server-off";
 import { Button } from "../blocks/Button";
 import { Placeholder } from "../blocks/Placeholder";
 import { StatusTag } from "../blocks/StatusTag";
@@ -12,6 +13,7 @@ import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
 import { FillBar } from "./FillBar";
 import { gameFigure, launcherFigure, serverFigure, type Figure } from "./homeRules";
+import { LoadFailed } from "./LoadFailed";
 import { kindLabel } from "./newsRules";
 import { serverTotals } from "./serverRules";
 import { playServerOf, type ViewProps } from "./viewProps";
@@ -33,7 +35,12 @@ function FigureCell({ label, figure }: { label: string; figure: Figure }) {
   );
 }
 
-function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(): void }) {
+interface Loaded {
+  failure: string | undefined;
+  onRetry(): void;
+}
+
+function LiveCard({ servers, failure, onRetry, onServers }: { servers: Server[] | null; onServers(): void } & Loaded) {
   const { t, language } = useTexts();
   const totals = serverTotals(servers ?? []);
   return (
@@ -48,7 +55,9 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
           <ArrowRight size={14} aria-hidden="true" />
         </button>
       </div>
-      {servers ? (
+      {servers && servers.length === 0 ? (
+        <EmptyCard icon={ServerOff} title={t("No servers open")} line={t("Servers from the website show here.")} />
+      ) : servers ? (
         <>
           <div className="home-live-total">
             <span className="home-live-count mono">{formatCount(language, totals.players)}</span>
@@ -77,6 +86,8 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
             ))}
           </ul>
         </>
+      ) : failure ? (
+        <LoadFailed failure={failure} onRetry={onRetry} />
       ) : (
         <Placeholder height={160} />
       )}
@@ -84,8 +95,21 @@ function LiveCard({ servers, onServers }: { servers: Server[] | null; onServers(
   );
 }
 
-function LatestPost({ news, onOpen, onAll }: { news: NewsItem[] | null; onOpen(url: string): void; onAll(): void }) {
+function LatestPost({
+  news,
+  failure,
+  onRetry,
+  onOpen,
+  onAll,
+}: { news: NewsItem[] | null; onOpen(url: string): void; onAll(): void } & Loaded) {
   const { t, language } = useTexts();
+  if (!news && failure) {
+    return (
+      <div className="home-post rise-2">
+        <LoadFailed failure={failure} onRetry={onRetry} />
+      </div>
+    );
+  }
   if (!news) return <Placeholder className="home-post rise-2" height={220} />;
   const post = news[0];
   if (!post) {
@@ -120,8 +144,15 @@ function LatestPost({ news, onOpen, onAll }: { news: NewsItem[] | null; onOpen(u
   );
 }
 
-function NextEvent({ events, onEvents }: { events: GameEvent[] | null; onEvents(): void }) {
+function NextEvent({ events, failure, onRetry, onEvents }: { events: GameEvent[] | null; onEvents(): void } & Loaded) {
   const { t, language } = useTexts();
+  if (!events && failure) {
+    return (
+      <div className="home-event home-event-failed rise-3">
+        <LoadFailed failure={failure} onRetry={onRetry} compact />
+      </div>
+    );
+  }
   if (!events) return <Placeholder className="home-event rise-3" height={76} />;
   const event = events[0];
   if (!event) {
@@ -175,17 +206,36 @@ export function Home({ client, page, settings, actions }: ViewProps) {
         </div>
         <div className="home-figures">
           <FigureCell label={t("ETS2 version")} figure={gameFigure(t, page.game)} />
-          <FigureCell label="Fernhaulers" figure={launcherFigure(t, page.launch, page.game)} />
+          <FigureCell
+            label="Fernhaulers"
+            figure={launcherFigure(t, page.launch, page.game, page.connection === "failed" && !page.servers)}
+          />
           <FigureCell
             label={playServer?.name ?? t("Server")}
-            figure={serverFigure(t, language, page.servers, playServer)}
+            figure={serverFigure(t, language, page.servers, playServer, page.failures.servers !== undefined)}
           />
         </div>
       </section>
       <div className="home-grid">
-        <LiveCard servers={page.servers} onServers={() => actions.setView("servers")} />
-        <LatestPost news={page.news} onOpen={open} onAll={() => actions.setView("news")} />
-        <NextEvent events={page.events} onEvents={() => actions.setView("events")} />
+        <LiveCard
+          servers={page.servers}
+          failure={page.failures.servers}
+          onRetry={actions.retry}
+          onServers={() => actions.setView("servers")}
+        />
+        <LatestPost
+          news={page.news}
+          failure={page.failures.news}
+          onRetry={actions.retry}
+          onOpen={open}
+          onAll={() => actions.setView("news")}
+        />
+        <NextEvent
+          events={page.events}
+          failure={page.failures.events}
+          onRetry={actions.retry}
+          onEvents={() => actions.setView("events")}
+        />
       </div>
     </div>
   );

@@ -10,6 +10,7 @@ import { formatDate } from "../format";
 import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
 import { EmptyCard } from "./EmptyCard";
+import { LoadFailed } from "./LoadFailed";
 import { kindLabel, newsColumns } from "./newsRules";
 import { useCopied } from "./useCopied";
 import type { ViewProps } from "./viewProps";
@@ -25,7 +26,7 @@ function Meta({ post }: { post: NewsItem }) {
   );
 }
 
-export function News({ client, page }: ViewProps) {
+export function News({ client, page, actions }: ViewProps) {
   const { t } = useTexts();
   const [copied, copy] = useCopied();
   const open = (url: string) => void client.openExternal(url);
@@ -42,6 +43,14 @@ export function News({ client, page }: ViewProps) {
     />
   );
 
+  if (!page.news && page.failures.news) {
+    return (
+      <div className="view-page">
+        {header}
+        <LoadFailed failure={page.failures.news} onRetry={actions.retry} />
+      </div>
+    );
+  }
   if (!page.news) {
     return (
       <div className="view-page">

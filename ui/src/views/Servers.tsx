@@ -1,6 +1,7 @@
 import Check from "lucide-react/icons/check";
 import MapIcon from "lucide-react/icons/map";
 import Search from "lucide-react/icons/search";
+import ServerOff from "lucide-react/icons/server-off";
 import { useState } from "react";
 import { Button } from "../blocks/Button";
 import { Placeholder } from "../blocks/Placeholder";
@@ -10,7 +11,9 @@ import type { Server } from "../client/types";
 import { formatCount } from "../format";
 import { links } from "../links";
 import { useTexts } from "../texts/TextContext";
+import { EmptyCard } from "./EmptyCard";
 import { FillBar } from "./FillBar";
+import { LoadFailed } from "./LoadFailed";
 import { detailsServer, serverOrders, serverTotals, visibleServers, type ServerOrder } from "./serverRules";
 import type { ViewProps } from "./viewProps";
 import "./views.css";
@@ -195,10 +198,25 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
   const shown = all ? detailsServer(all, visible, highlighted) : null;
   const totals = serverTotals(all ?? []);
   const openMap = () => void client.openExternal(links.map);
+  const header = <SectionHeader eyebrow={t("Live")} title={t("Servers")} />;
+
+  const failure = page.failures.servers;
+  if ((all && all.length === 0) || (!all && failure)) {
+    return (
+      <div className="view-page">
+        {header}
+        {all ? (
+          <EmptyCard icon={ServerOff} title={t("No servers open")} line={t("Servers from the website show here.")} />
+        ) : (
+          <LoadFailed failure={failure!} onRetry={actions.retry} />
+        )}
+      </div>
+    );
+  }
 
   return (
     <div className="view-page servers-view">
-      <SectionHeader eyebrow={t("Live")} title={t("Servers")} />
+      {header}
       <div className="servers-layout">
         <section className="servers-column rise-1" aria-label={t("Servers")}>
           <div className="servers-tools">

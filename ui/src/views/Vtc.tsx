@@ -7,6 +7,7 @@ import ShieldCheck from "lucide-react/icons/shield-check";
 import Users from "lucide-react/icons/users";
 import type { LucideIcon } from "lucide-react";
 import { Button } from "../blocks/Button";
+import { SignInWaiting } from "../blocks/SignInWaiting";
 import { SectionHeader } from "../blocks/SectionHeader";
 import type { Company } from "../bridge/wire";
 import { links } from "../links";
@@ -44,7 +45,21 @@ function CompanyPanel({ company, onOpen }: { company: Company; onOpen(): void })
   );
 }
 
-function PitchPanel({ signedIn, signingIn, open, onSignIn }: { signedIn: boolean; signingIn: boolean; open(url: string): void; onSignIn(): void }) {
+function PitchPanel({
+  signedIn,
+  signingIn,
+  waiting,
+  open,
+  onSignIn,
+  onCancelSignIn,
+}: {
+  signedIn: boolean;
+  signingIn: boolean;
+  waiting: boolean;
+  open(url: string): void;
+  onSignIn(): void;
+  onCancelSignIn(): void;
+}) {
   const { t } = useTexts();
   return (
     <section className="panel vtc-panel rise-1" aria-label={t("Virtual companies")}>
@@ -71,6 +86,7 @@ function PitchPanel({ signedIn, signingIn, open, onSignIn }: { signedIn: boolean
             </Button>
           )}
         </div>
+        {waiting && <SignInWaiting boxed onAgain={onSignIn} onCancel={onCancelSignIn} />}
       </div>
     </section>
   );
@@ -107,7 +123,14 @@ export function Vtc({ client, page, actions }: ViewProps) {
       {company ? (
         <CompanyPanel company={company} onOpen={() => open(links.company(company.handle))} />
       ) : (
-        <PitchPanel signedIn={page.account !== null} signingIn={page.signingIn} open={open} onSignIn={actions.signIn} />
+        <PitchPanel
+          signedIn={page.account !== null}
+          signingIn={page.signingIn}
+          waiting={page.signInPlace === "companies"}
+          open={open}
+          onSignIn={() => actions.signIn("companies")}
+          onCancelSignIn={actions.cancelSignIn}
+        />
       )}
       <div className="vtc-cards rise-2">
         <InfoCard icon={Users} title={t("Members and roles")} line={t("Applications, invitations and roles with their own permissions.")} />

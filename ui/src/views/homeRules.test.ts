@@ -17,6 +17,11 @@ describe("the banner's figures", () => {
     expect(launcherFigure(t, { phase: "update", version: "0.2.0", bytes: 1 }, game({ release: "0.1.0" }))).toEqual({
       kind: "tag", tone: "info", text: "v0.2.0",
     });
+    // With the site away the release is not known, so nothing claims it is not out.
+    expect(launcherFigure(t, { phase: "error", message: "The website could not be reached." }, game({}))).toEqual({
+      kind: "text", text: "—",
+    });
+    expect(launcherFigure(t, { phase: "gameMissing" }, null, true)).toEqual({ kind: "text", text: "—" });
     const unsupported = { phase: "unsupported", version: "1.54", supported: "1.53", older: false, sameVersion: false } as const;
     expect(launcherFigure(t, unsupported, game({ release: "0.1.0" }))).toEqual({ kind: "tag", tone: "success", text: "v0.1.0" });
   });
@@ -36,5 +41,6 @@ describe("the banner's figures", () => {
     expect(serverFigure(t, "en", [server], { ...server, online: false })).toEqual({ kind: "tag", tone: "muted", text: "Offline" });
     expect(serverFigure(t, "en", [server], null)).toEqual({ kind: "text", text: "—" });
     expect(serverFigure(t, "en", null, null)).toEqual({ kind: "placeholder" });
+    expect(serverFigure(t, "en", null, null, true)).toEqual({ kind: "text", text: "—" });
   });
 });

@@ -15,18 +15,29 @@ export function gameFigure(t: Translate, game: GameInfo | null): Figure {
   return { kind: "tag", tone: game.supported ? "success" : "warning", text: game.version || "—" };
 }
 
+const unknown: Figure = { kind: "text", text: "—" };
+
 // The state's version wins, except that of an unsupported game, which is the game's own.
-export function launcherFigure(t: Translate, launch: LaunchState, game: GameInfo | null): Figure {
+// "Not released yet" needs the site's word for it: while the site cannot be reached nothing
+// is known.
+export function launcherFigure(t: Translate, launch: LaunchState, game: GameInfo | null, siteAway = false): Figure {
   const fromState = "version" in launch && launch.phase !== "unsupported" ? launch.version : null;
   const version = fromState || game?.release;
   if (version) return { kind: "tag", tone: launch.phase === "update" ? "info" : "success", text: `v${version}` };
   if (launch.phase === "checking") return placeholder;
+  if (siteAway || launch.phase === "error") return unknown;
   return { kind: "tag", tone: "muted", text: t("Not released yet") };
 }
 
-export function serverFigure(t: Translate, language: Language, servers: Server[] | null, playServer: Server | null): Figure {
-  if (!servers) return placeholder;
-  if (!playServer) return { kind: "text", text: "—" };
+export function serverFigure(
+  t: Translate,
+  language: Language,
+  servers: Server[] | null,
+  playServer: Server | null,
+  failed = false,
+): Figure {
+  if (!servers) return failed ? unknown : placeholder;
+  if (!playServer) return unknown;
   if (!playServer.online) return { kind: "tag", tone: "muted", text: t("Offline") };
   return {
     kind: "tag",

@@ -1,4 +1,4 @@
-#include "shell/app_handle.h"
+#include "shell/shell_app.h"
 
 #include "platform/platform.h"
 #include "shell/site_policy.h"
