@@ -33,6 +33,7 @@ TEST_F(FullDisk, ADownloadTakesBackItsTemporaryFile) {
     auto big = release.serve("packages/base.dat", std::string(1 << 20, 'b'));
     release.publish(test::TestRelease::manifest({big}, "3.0"));
     auto applied = test::call(app, "apply_update", {}, release.config());
+    ASSERT_FALSE(applied);
     EXPECT_EQ(sentence(applied), platform::disk_full_text);
     EXPECT_NE(applied.error().find("(os error 28)"), std::string::npos) << applied.error();
     auto packages = sandbox.data() / "client/packages";

@@ -7,12 +7,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace fh::test {
 
 std::optional<std::string> mount_small_disk(const std::filesystem::path& folder,
                                             std::size_t bytes) {
+    // A process with more threads keeps their view of the mounts (CTest runs each test alone).
+    std::error_code ignored;
+    auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
+                                 std::filesystem::directory_iterator());
+    if (threads != 1) return "the test process has more than one thread";
     if (::unshare(CLONE_NEWNS) != 0)
         return std::string("no mount namespace of its own: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
