@@ -36,9 +36,9 @@ endfunction()
 # cpp-httplib and OpenSSL; so the rest of the updates suite) or drive Linux processes.
 set(windows_core_tests
   arguments_test.cpp settings_test.cpp sha256_test.cpp ui_log_test.cpp utf8_path_test.cpp)
-set(windows_crashes_tests names_test.cpp log_excerpt_test.cpp)
+set(windows_crashes_tests names_test.cpp log_excerpt_test.cpp deep_folder_test.cpp)
 set(windows_game_tests game_record_test.cpp starter_plan_test.cpp)
-set(windows_updates_tests file_writer_test.cpp)
+set(windows_updates_tests file_writer_test.cpp release_names_test.cpp)
 set(windows_web_tests proxy_test.cpp)
 # Cases about Linux facts (its folders and variables, Steam's registry.vdf, permission bits,
 # xdg-open, desktop entries, names that are not UTF-8); tests/windows/ has their Windows side.

@@ -28,8 +28,10 @@ Result<void> answer_crash(const Config& config, bool send_reports,
     auto records = scan_crashes();
     std::size_t answered = 0;
     if (send_reports) {
-        auto token = platform::read_token();
-        if (!token) return fail("sign_in");
+        auto stored = platform::read_token();
+        if (!stored) return fail(stored.error());
+        if (!*stored) return fail("sign_in");
+        const auto& token = *stored;
         UploadContext context{installed_client_version(), game_version()};
         for (; answered < records.size() && answered < uploads_per_answer; ++answered) {
             const auto& record = records[answered];

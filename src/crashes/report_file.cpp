@@ -39,30 +39,17 @@ std::optional<std::string> attachment_field(const nlohmann::json& object, std::s
 }
 
 bool is_regular_entry(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular;
+    return entry_kind(file) == EntryKind::file;
 }
 
 void delete_report(const std::filesystem::path& folder, std::string_view name,
                    const nlohmann::json& report) {
-    std::error_code ignored;
     for (auto key : {client_package::report_log, client_package::report_game_crash,
                      client_package::report_game_log}) {
         auto file = attachment_field(report, key);
-        if (file && is_regular_entry(folder / *file))
-            std::filesystem::remove(folder / *file, ignored);
+        if (file && is_regular_entry(folder / *file)) (void)remove_file(folder / *file);
     }
-    std::filesystem::remove(folder / name, ignored);
-}
-
-std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto stamp = std::filesystem::last_write_time(file, ec);
-    if (ec) return std::nullopt;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::file_clock::to_sys(stamp).time_since_epoch())
-                       .count();
-    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+    (void)remove_file(folder / name);
 }
 
 }  // namespace fh::crashes

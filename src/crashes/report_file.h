@@ -41,7 +41,4 @@ bool is_regular_entry(const std::filesystem::path& file);
 void delete_report(const std::filesystem::path& folder, std::string_view name,
                    const nlohmann::json& report);
 
-// A file's last-write time in Unix seconds (0 for times before 1970), or nothing.
-std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file);
-
 }  // namespace fh::crashes

@@ -27,11 +27,9 @@ constexpr std::int64_t expiry_seconds = 604800;
 // not UTF-8 text cannot be named in a report or in the handled-dump list and are passed over.
 std::vector<std::string> list_names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(folder, ec);
-    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        auto name = entries->path().filename().string();
-        if (is_valid_utf8(name)) names.push_back(std::move(name));
+    for (const auto& entry : list_folder(folder).value_or(std::vector<FolderEntry>())) {
+        auto name = path_utf8(entry.name);
+        if (is_valid_utf8(name) && utf8_path(name) == entry.name) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -58,8 +56,7 @@ void end_session(const std::filesystem::path& folder, const Session& session, bo
     // One far larger than any session file counts as one that does not parse.
     auto parsed = bytes ? parse_json<nlohmann::json>(*bytes) : std::nullopt;
     if (!parsed) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        (void)remove_file(file);
         return;
     }
     const auto& content = *parsed;
@@ -83,10 +80,8 @@ void end_session(const std::filesystem::path& folder, const Session& session, bo
          text_field(content, package::session_client_version).value_or("")},
         {package::report_log, log},
     };
-    if (write_file_atomic(folder / report_name(id, json_ending), report.dump())) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
+    if (write_file_atomic(folder / report_name(id, json_ending), report.dump()))
+        (void)remove_file(file);
 }
 
 void end_sessions(const std::filesystem::path& folder) {

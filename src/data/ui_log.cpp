@@ -54,9 +54,7 @@ Result<void> log_ui_error(const std::string& message) {
     if (!folder) return fail(no_data_folder);
     if (auto made = create_folders(*folder); !made) return made;
     auto file = *folder / "launcher-ui.log";
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > size_bound) std::filesystem::remove(file, ec);
+    if (auto size = fh::file_size(file); size && *size > size_bound) (void)remove_file(file);
 
     auto now = std::chrono::system_clock::now().time_since_epoch();
     auto seconds =

@@ -16,8 +16,7 @@ namespace {
 constexpr const char* compat_path = "/api/v1/launcher/compat";
 
 void remove_report(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    (void)remove_file(file);
 }
 
 // Only a literal false means unsupported; a reason of another type is no reason.

@@ -72,8 +72,10 @@ std::vector<std::string> starter_arguments(const PlayRequest& request, const Gam
 
 Result<void> play(AppHandle& app, const Config& config, const PlayRequest& request,
                   CrashScan crashes_pending) {
-    auto token = platform::read_token();
-    if (!token) return fail("sign_in");
+    auto stored = platform::read_token();
+    if (!stored) return fail(stored.error());
+    if (!*stored) return fail("sign_in");
+    const auto& token = *stored;
     auto starter = find_game_starter();
     if (!starter) return fail("not_installed");
     auto client = web::Client::make(config);
@@ -86,7 +88,7 @@ Result<void> play(AppHandle& app, const Config& config, const PlayRequest& reque
     ticket_request.body_cap = ticket_answer_cap;
     auto response = client->send(ticket_request);
     auto refused = [] {
-        platform::delete_token();
+        (void)platform::delete_token();
         return fail("sign_in");
     };
     if (!response) {

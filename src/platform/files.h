@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -72,6 +74,30 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
 // Whether the name itself is a link: a symbolic link, on Windows also a junction or any other
 // reparse point. A missing name, or one that cannot be looked at, is none.
 bool is_link(const std::filesystem::path& path);
+
+// What a folder's entry is by itself: a link (on Windows any reparse point) is a link, whatever
+// it names.
+enum class EntryKind { file, folder, link, other };
+
+struct FolderEntry {
+    std::filesystem::path name;  // the entry's own name, without the folder
+    EntryKind kind = EntryKind::other;
+};
+
+// The entries of a folder in no particular order, without "." and ".."; nothing when it cannot
+// be listed. These and the calls below take any path length (on Windows past MAX_PATH too).
+std::optional<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder);
+
+// Deletes a file, or a link itself; false when nothing was deleted.
+bool remove_file(const std::filesystem::path& file);
+
+// What the name itself is, not following a link; nothing when it cannot be looked at.
+std::optional<EntryKind> entry_kind(const std::filesystem::path& path);
+
+// A file's size in bytes, and its last write time in whole seconds since 1970 (0 before it);
+// nothing when the file cannot be looked at.
+std::optional<std::uint64_t> file_size(const std::filesystem::path& file);
+std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file);
 
 // Creates a folder and its missing parents; fails with the system error text.
 Result<void> create_folders(const std::filesystem::path& folder);

@@ -29,6 +29,17 @@ std::optional<std::string> user_name();
 // The system's description of an error code, then " (os error N)".
 std::string system_error_text(int code);
 
+inline constexpr const char* disk_full_text = "The disk is full: free some space and try again.";
+inline constexpr const char* access_denied_text =
+    "Access to a file was denied: check the permissions of Fernhaulers' folder.";
+inline constexpr const char* file_in_use_text =
+    "A file is in use by another program: close it and try again.";
+
+// A file operation's failure: the player's sentence where players meet it (a full disk,
+// access denied, a file another program holds), the system's description as its detail;
+// else the system's description alone.
+std::string file_error_text(int code);
+
 // The user's temporary folder as the system names it ($TMPDIR or /tmp; GetTempPathW).
 std::filesystem::path temp_folder();
 

@@ -6,7 +6,7 @@
 namespace fh::shell {
 
 ShellApp::ShellApp(Engine& engine, const Config& config)
-    : engine_(engine), handle_(engine), site_url_(config.site_url) {}
+    : engine_(engine), handle_(engine), site_url_(config.site_url), links_{config.discord_url} {}
 
 Window* ShellApp::find_window(std::string_view label) {
     return label == main_window_label ? &handle_ : nullptr;
@@ -17,7 +17,7 @@ void ShellApp::send_event(std::string_view name, const nlohmann::ordered_json& p
 }
 
 Result<void> ShellApp::open_url(const std::string& url) {
-    if (!may_open_url(url, site_url_)) return fail(url_refused);
+    if (!may_open_url(url, site_url_, links_)) return fail(url_refused);
     return platform::open_url(url);
 }
 

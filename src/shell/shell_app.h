@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app_handle.h"
 #include "core/config.h"
@@ -44,6 +45,8 @@ class ShellApp final : public AppHandle {
     Engine& engine_;
     MainWindowHandle handle_;
     std::string site_url_;
+    // Pages off the site the page may open: the community's Discord.
+    std::vector<std::string> links_;
     int exit_code_ = 0;
     // Game watches that have not ended; the window stays hidden for a game while one runs.
     std::atomic<int> watches_ = 0;

@@ -59,13 +59,15 @@ std::string site_host(std::string_view site_url) {
     return site ? site->host : std::string();
 }
 
-bool may_open_url(std::string_view url, std::string_view site_url) {
-    auto site = parse(site_url);
+bool may_open_url(std::string_view url, std::string_view site_url,
+                  std::span<const std::string> named_links) {
     auto target = parse(url);
-    if (!site || !target) return false;
-    if (target->scheme != "https" || target->has_userinfo || target->port != site->port) {
-        return false;
+    if (!target || target->scheme != "https" || target->has_userinfo) return false;
+    for (const auto& link : named_links) {
+        if (url == link) return true;
     }
+    auto site = parse(site_url);
+    if (!site || target->port != site->port) return false;
     if (target->host == site->host) return true;
     return target->host.size() > site->host.size() + 1 && target->host.ends_with("." + site->host);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -56,19 +57,42 @@ std::set<std::string> named_paths(const Manifest& manifest) {
 // moved the folder (or the client folder) elsewhere through a link keeps their own files
 // there: nothing is deleted through a link.
 void clean_packages(const std::filesystem::path& folder, const std::set<std::string>& named) {
-    if (is_link(folder) || is_link(folder / client_package::packages_folder)) return;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder / client_package::packages_folder, error);
-    if (error) return;
-    for (const auto& entry : entries) {
-        std::error_code ignored;
-        if (entry.is_directory(ignored)) continue;
-        auto name = std::string(client_package::packages_folder) + "/" +
-                    ascii_lower(entry.path().filename().string());
+    auto packages = folder / client_package::packages_folder;
+    if (is_link(folder) || is_link(packages)) return;
+    auto entries = list_folder(packages);
+    if (!entries) return;
+    for (const auto& entry : *entries) {
+        if (entry.kind == EntryKind::folder) continue;
+        auto name =
+            std::string(client_package::packages_folder) + "/" + ascii_lower(path_utf8(entry.name));
         if (named.contains(name)) continue;
         // Another update run is downloading into it.
-        if (platform::FileWriter::held(entry.path())) continue;
-        std::filesystem::remove(entry.path(), ignored);
+        if (platform::FileWriter::held(packages / entry.name)) continue;
+        (void)remove_file(packages / entry.name);
+    }
+}
+
+// Deletes the temporary files of downloads that broke off in the folders of the release's
+// files, unless the release names them or another run is writing them: nothing resumes from
+// one, and the release may no longer name the file it was for.
+void clean_temporaries(const std::filesystem::path& folder, const Manifest& release,
+                       const std::set<std::string>& named) {
+    // Each folder by its key, with the path the release names it by.
+    std::map<std::string, std::string> parents{{"", ""}};
+    for (const auto& file : release.files) {
+        auto cut = file.path.find_last_of("/\\") + 1;
+        parents.emplace(path_key(file.path.substr(0, cut)), file.path.substr(0, cut));
+    }
+    for (const auto& [parent, path] : parents) {
+        auto place = client_path(folder, path);
+        if (is_link(folder) || (!parent.empty() && is_link(place))) continue;
+        for (const auto& entry : list_folder(place).value_or(std::vector<FolderEntry>())) {
+            auto name = ascii_lower(path_utf8(entry.name));
+            if (!name.ends_with(".part") || entry.kind != EntryKind::file) continue;
+            auto file = place / entry.name;
+            if (named.contains(parent + name) || platform::FileWriter::held(file)) continue;
+            (void)remove_file(file);
+        }
     }
 }
 
@@ -174,6 +198,7 @@ Result<bool> apply_update(AppHandle& app, const Config& config) {
     }
 
     clean_packages(*folder, named);
+    clean_temporaries(*folder, release, named);
     // The release is recorded even when it has no files, so the folder is made for it.
     if (create_folders(*folder))
         (void)write_file_atomic(*folder / client_package::version_file, release.version);

@@ -59,6 +59,7 @@ class Receiver {
         hash_.update(piece);
         if (auto written = writer_->write(piece); !written) {
             failure_ = written.error();
+            write_failed_ = true;
             return false;
         }
         count_ += piece.size();
@@ -74,6 +75,7 @@ class Receiver {
 
     const std::optional<std::string>& failure() const { return failure_; }
     bool too_long() const { return too_long_; }
+    bool write_failed() const { return write_failed_; }
     Result<void> close() { return writer_->close(); }
     Result<void> place() { return writer_->place(download_.destination); }
     std::uint64_t count() const { return count_; }
@@ -89,6 +91,7 @@ class Receiver {
     Clock::time_point last_progress_;
     std::optional<std::string> failure_;
     bool too_long_ = false;
+    bool write_failed_ = false;
 };
 
 }  // namespace
@@ -150,23 +153,31 @@ Result<void> download_verified(const Config& config, const Download& download, U
         return fail(web::no_answer_text(head.error(), web::Party::download_server));
     }
     if (status < 200 || status > 299) return fail(server_answered_text(status));
-    std::error_code ignored;
     if (receiver.too_long()) {
         (void)receiver.close();
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(mismatch_text);
     }
-    // A folder, the temporary file or a write failed: the file stays as it is for next time.
+    // Nothing resumes from a temporary file: one the disk had no room for is not left taking it.
+    if (receiver.write_failed()) {
+        (void)receiver.close();
+        (void)remove_file(download.temporary);
+        return fail(*receiver.failure());
+    }
+    // A folder or the temporary file could not be made.
     if (receiver.failure()) return fail(*receiver.failure());
     if (!head) return fail(broke_off_text);
-    if (auto closed = receiver.close(); !closed) return closed;
+    if (auto closed = receiver.close(); !closed) {
+        (void)remove_file(download.temporary);
+        return closed;
+    }
 
     if (receiver.count() != download.size || !same_digest(receiver.digest(), download.sha256)) {
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(mismatch_text);
     }
     if (!receiver.place()) {
-        std::filesystem::remove(download.temporary, ignored);
+        (void)remove_file(download.temporary);
         return fail(not_replaced_text);
     }
     return {};

@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "updates/release_names.h"
 #include "updates/signature.h"
 #include "web/http.h"
 
@@ -209,6 +210,8 @@ Result<std::optional<Manifest>> fetch_manifest(const Config& config) {
     for (const auto& file : manifest->files) {
         if (!path_allowed(file.path)) return fail(outside_text);
     }
+    // Two paths for one file would be downloaded in turn and never both be in place.
+    if (auto clash = release_names_clash(manifest->files)) return fail(*clash);
     return std::optional<Manifest>(std::move(*manifest));
 }
 

@@ -1,5 +1,6 @@
 #include "web/account.h"
 
+#include "core/text.h"
 #include "platform/credentials.h"
 #include "web/http.h"
 
@@ -14,8 +15,9 @@ constexpr std::size_t account_cap = 1 << 20;
 
 Result<nlohmann::ordered_json> account(const Config& config) {
     auto token = platform::read_token();
-    if (!token) return nullptr;
-    return account_with_token(config, *token);
+    if (!token) return fail(token.error());
+    if (!*token) return nullptr;
+    return account_with_token(config, **token);
 }
 
 Result<nlohmann::ordered_json> account_with_token(const Config& config, const std::string& token) {
@@ -32,7 +34,8 @@ Result<nlohmann::ordered_json> account_with_token(const Config& config, const st
         return fail(no_answer_text(answer.error()));
     }
     if (status == 401) {
-        platform::delete_token();
+        // The site has ended the sign-in; a token the store keeps anyway is refused again.
+        (void)platform::delete_token();
         return nullptr;
     }
     if (status < 200 || status > 299) return fail(answered_text(status));
@@ -41,27 +44,33 @@ Result<nlohmann::ordered_json> account_with_token(const Config& config, const st
     return *value;
 }
 
+Result<void> revoke_token(const Config& config, const std::string& token) {
+    auto client = Client::make(config);
+    if (!client) return fail(client.error());
+    // Ended once the site has ended it, or says it was no longer valid. The answer's body plays
+    // no part, so the transfer stops at its head.
+    std::optional<long> status;
+    auto outcome = client->stream(
+        {.method = "DELETE", .url = client->site_url("/api/v1/launcher/token"), .bearer = token},
+        [&](const Head& head) {
+            status = head.status;
+            return false;
+        },
+        [](std::string_view) { return false; });
+    if (!status) return fail(no_answer_text(outcome.error()));
+    if (*status != 401 && (*status < 200 || *status > 299)) return fail(answered_text(*status));
+    return {};
+}
+
 Result<nlohmann::ordered_json> sign_out(const Config& config) {
-    if (auto token = platform::read_token()) {
-        auto client = Client::make(config);
-        if (!client) return fail(client.error());
-        // The token is forgotten once the site has ended it, or says it was no longer valid;
-        // without the site's answer it would stay valid there, so it stays here too. The
-        // answer's body plays no part, so the transfer stops at its head.
-        std::optional<long> status;
-        auto outcome = client->stream(
-            {.method = "DELETE",
-             .url = client->site_url("/api/v1/launcher/token"),
-             .bearer = *token},
-            [&](const Head& head) {
-                status = head.status;
-                return false;
-            },
-            [](std::string_view) { return false; });
-        if (!status) return fail(no_answer_text(outcome.error()));
-        if (*status != 401 && (*status < 200 || *status > 299)) return fail(answered_text(*status));
+    auto token = platform::read_token();
+    if (token && *token) {
+        if (auto revoked = revoke_token(config, **token); !revoked) return fail(revoked.error());
     }
-    platform::delete_token();
+    // A token the store still holds signs the player in again once it answers.
+    auto deleted = platform::delete_token();
+    if (!deleted) return fail(failure_with_detail(sign_out_kept_text, deleted.error()));
+    if (!token) return fail(failure_with_detail(sign_out_kept_text, token.error()));
     return nullptr;
 }
 

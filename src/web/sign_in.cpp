@@ -95,7 +95,11 @@ Result<nlohmann::json> sign_in(AppHandle& app, const Config& config, const Polli
     }
     if (!token) return nullptr;
 
-    if (auto stored = platform::store_token(*token); !stored) return fail(stored.error());
+    if (auto stored = platform::store_token(*token); !stored) {
+        // A token nobody keeps must not stay valid on the site.
+        (void)revoke_token(config, *token);
+        return fail(stored.error());
+    }
     bring_forward(app);
     return account_with_token(config, *token);
 }

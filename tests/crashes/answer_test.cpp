@@ -134,7 +134,7 @@ TEST_F(KeyringCrashUpload, SendsTheThreeNewestAndAnswersTheRest) {
     EXPECT_EQ(sent[0].part("happened_at")->content, "@500");
     EXPECT_EQ(sent[1].part("happened_at")->content, "@400");
     EXPECT_EQ(sent[2].part("happened_at")->content, "@300");
-    EXPECT_EQ(sent[0].bearer(), platform::read_token());
+    EXPECT_EQ(sent[0].bearer(), platform::read_token().value_or(std::nullopt));
 
     auto pending = test::call(app, "pending_crash");
     ASSERT_TRUE(pending);

@@ -3,9 +3,11 @@
 #include "updates/manifest.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "harness.h"
+#include "updates/release_names.h"
 
 namespace {
 
@@ -62,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& file : manifest->files) {
             if (fh::path_allowed(file.path))
                 check(stays_inside(file.path), "an allowed path stays inside the folder");
+        }
+        // Names kept apart are apart at least as written, either separator alike.
+        if (!fh::release_names_clash(manifest->files)) {
+            std::set<std::string> seen{"version.txt"};
+            for (auto path : manifest->files) {
+                std::replace(path.path.begin(), path.path.end(), '\\', '/');
+                check(seen.insert(path.path).second, "names kept apart are not the same path");
+            }
         }
     }
     if (fh::path_allowed(input))

@@ -214,7 +214,7 @@ TEST_F(KeyringPlay, UnknownTokenSignsOut) {
     auto answer = play();
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "sign_in");
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
     EXPECT_EQ(site->requests("POST", ticket_path).size(), 1u);
     EXPECT_FALSE(starter_ran());
 }

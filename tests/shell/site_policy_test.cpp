@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fh::shell {
 namespace {
 
@@ -48,6 +51,31 @@ TEST(MayOpenUrl, KeepsToTheSitesOwnPort) {
     EXPECT_FALSE(may_open_url("https://127.0.0.1/", "https://127.0.0.1:47800"));
     EXPECT_FALSE(may_open_url("https://127.0.0.1:47801/", "https://127.0.0.1:47800"));
     EXPECT_FALSE(may_open_url("https://fernhaulers.com/", "not a site"));
+}
+
+TEST(MayOpenUrl, TheNamedLinksExactlyAndNothingUnderThem) {
+    const std::vector<std::string> links = {"https://discord.gg/fernhaulers"};
+    const std::pair<const char*, bool> cases[] = {
+        {"https://discord.gg/fernhaulers", true},
+        {"https://fernhaulers.com/news", true},
+        {"https://discord.gg/fernhaulers/", false},
+        {"https://discord.gg/fernhaulers?x=1", false},
+        {"https://discord.gg/fernhaulers2", false},
+        {"https://discord.gg/other", false},
+        {"https://discord.gg/", false},
+        {"https://DISCORD.gg/fernhaulers", false},
+        {"https://evil.discord.gg/fernhaulers", false},
+        {"https://user@discord.gg/fernhaulers", false},
+        {"http://discord.gg/fernhaulers", false},
+        {"https://discord.gg/fernhaulers\n", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(may_open_url(url, "https://fernhaulers.com", links), allowed) << url;
+    EXPECT_FALSE(may_open_url("https://discord.gg/fernhaulers", "https://fernhaulers.com"));
+    // A link the build names is taken only as the https page it must be.
+    const std::vector<std::string> plain = {"http://discord.gg/fernhaulers", "javascript:x"};
+    for (const auto& link : plain)
+        EXPECT_FALSE(may_open_url(link, "https://fernhaulers.com", plain)) << link;
 }
 
 TEST(HostContentPolicy, AllowsImagesFromTheSiteAndItsSubdomains) {

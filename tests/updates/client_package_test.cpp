@@ -6,6 +6,7 @@
 #include <future>
 
 #include "client_release.h"
+#include "core/text.h"
 #include "platform/file_stream.h"
 #include "platform/sha256.h"
 #include "support/eventually.h"
@@ -13,6 +14,7 @@
 #include "support/sandbox.h"
 #include "test_release.h"
 #include "updates/download.h"
+#include "updates/release_names.h"
 
 namespace fh {
 namespace {
@@ -304,6 +306,44 @@ TEST(ClientPackage, TemporaryNameOfAnotherFile) {
     EXPECT_EQ(c.apply(), Answer(std::unexpected(std::string(broke_off_text))));
     EXPECT_EQ(c.read("a.part"), "mine");
     EXPECT_EQ(c.read("a.dat.part"), "da");
+}
+
+// A release that names one file twice is refused by both commands before a byte is fetched.
+TEST(ClientPackage, OneFileNamedTwiceIsRefusedBeforeAnyDownload) {
+    PackageCase c;
+    auto first = c.release.serve("packages/base.dat", "first");
+    auto second = c.release.serve("packages\\base.dat", "second");
+    second.url += "?again";
+    c.release.publish(test::TestRelease::manifest({first, second}, "8"));
+    auto refused = Answer(std::unexpected(
+        failure_with_detail(named_twice_text, "packages/base.dat and packages\\base.dat")));
+    EXPECT_EQ(c.status(), refused);
+    EXPECT_EQ(c.apply(), refused);
+    EXPECT_EQ(c.release.requests("/files/packages/base.dat"), 0u);
+    EXPECT_FALSE(c.exists("packages"));
+    EXPECT_TRUE(c.app.events().empty());
+}
+
+// Temporary files of downloads that broke off go once a run completes, in every folder of the
+// release's files; other files there, and other folders, are left alone.
+TEST(ClientPackage, LeftTemporaryFilesGoAfterACompleteRun) {
+    PackageCase c;
+    for (const char* left : {"Fernhaulers.part", "Maps/gone.part", "Maps/a.dat.PART"})
+        test::Sandbox::write(c.client / left, "left");
+    test::Sandbox::write(c.client / "Maps/notes.txt", "mine");
+    test::Sandbox::write(c.client / "other/z.part", "elsewhere");
+    test::Sandbox::write(c.client / "Maps/kept.part", "named");
+    auto starter = c.release.serve("Fernhaulers.exe", site::starter_script());
+    auto map = c.release.serve("Maps/a.dat", "map");
+    auto named = c.release.serve("Maps/kept.part", "named");
+    c.release.publish(test::TestRelease::manifest({starter, map, named}, "9"));
+    EXPECT_EQ(c.apply(), Answer(false));
+    EXPECT_FALSE(c.exists("Fernhaulers.part"));
+    EXPECT_FALSE(c.exists("Maps/gone.part"));
+    EXPECT_FALSE(c.exists("Maps/a.dat.PART"));
+    EXPECT_EQ(c.read("Maps/kept.part"), "named");
+    EXPECT_EQ(c.read("Maps/notes.txt"), "mine");
+    EXPECT_EQ(c.read("other/z.part"), "elsewhere");
 }
 
 TEST(ClientPackage, NoDataFolder) {

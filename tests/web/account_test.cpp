@@ -20,19 +20,19 @@ constexpr const char* me_path = "/api/v1/launcher/me";
 using KeyringTokenStore = test::KeyringTest;
 
 TEST_F(KeyringTokenStore, StoresReplacesReadsAndForgets) {
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
     ASSERT_TRUE(platform::store_token("first"));
     ASSERT_TRUE(platform::store_token("tøken-2"));
     EXPECT_EQ(platform::read_token(), "tøken-2");
     platform::delete_token();
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
     platform::delete_token();  // nothing stored: still fine
 }
 
 TEST_F(KeyringTokenStore, EmptyOrInvalidBlobsCountAsNoToken) {
     for (std::string blob : {std::string(), std::string("\xff\xfe token")}) {
         ASSERT_TRUE(platform::store_token(blob));
-        EXPECT_FALSE(platform::read_token());
+        EXPECT_EQ(platform::read_token(), std::nullopt);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(KeyringAccount, FailuresKeepTheTokenButA401ForgetsIt) {
     auto answer = test::call(app, "account", {}, site.config());
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_TRUE(answer->is_null());
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
 }
 
 TEST_F(KeyringAccount, SignOutEndsTheTokenOnTheSiteAndHere) {
@@ -103,7 +103,7 @@ TEST_F(KeyringAccount, SignOutEndsTheTokenOnTheSiteAndHere) {
     EXPECT_TRUE(answer->is_null());
     EXPECT_EQ(*site->requests("DELETE", "/api/v1/launcher/token").at(0).bearer(), token);
     EXPECT_FALSE(site->accounts().valid(token));
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
 }
 
 // Without the site's answer the token would stay valid there, so it stays here too.
@@ -134,7 +134,7 @@ TEST_F(KeyringAccount, SignOutForgetsTheTokenOnlyWhenTheSiteAnswered) {
         } else {
             ASSERT_TRUE(answer) << answer.error();
             EXPECT_TRUE(answer->is_null());
-            EXPECT_FALSE(platform::read_token());
+            EXPECT_EQ(platform::read_token(), std::nullopt);
         }
     }
 }

@@ -73,8 +73,8 @@ TEST_F(KeyringSignIn, ApprovalAfterRefusalsStoresTheTokenAndAnswersTheAccount) {
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ((*answer)["company"]["tag"], "AFL");
     auto token = platform::read_token();
-    ASSERT_TRUE(token);
-    EXPECT_EQ(site->accounts().account(*token), *answer);
+    ASSERT_TRUE(token && *token);
+    EXPECT_EQ(site->accounts().account(**token), *answer);
 
     // Every poll sent the verifier of the challenge the browser got; the fifth collected.
     auto polls = site->requests("POST", token_path);
@@ -95,7 +95,7 @@ TEST_F(KeyringSignIn, ABodyThatIsNotJsonEndsItAtOnce) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "error decoding response body");
     EXPECT_EQ(site->requests("POST", token_path).size(), 1u);
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
 }
 
 TEST_F(KeyringSignIn, NobodyApprovingAnswersNullAfterTheLastAttempt) {
@@ -103,7 +103,7 @@ TEST_F(KeyringSignIn, NobodyApprovingAnswersNullAfterTheLastAttempt) {
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_TRUE(answer->is_null());
     EXPECT_EQ(site->requests("POST", token_path).size(), 3u);
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
     EXPECT_TRUE(app.window.calls().empty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(KeyringSignIn, ARefusedAccountForgetsTheFreshToken) {
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_TRUE(answer->is_null());
     EXPECT_EQ(site->requests("GET", "/api/v1/launcher/me").size(), 1u);
-    EXPECT_FALSE(platform::read_token());
+    EXPECT_EQ(platform::read_token(), std::nullopt);
 }
 
 TEST_F(KeyringSignIn, WithoutTheBrowserNothingIsAsked) {

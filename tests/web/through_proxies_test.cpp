@@ -108,7 +108,7 @@ TEST_F(KeyringThroughProxies, EveryCommandWorksThroughEachProxy) {
         auto account = sign_in_approved();
         ASSERT_TRUE(account) << account.error();
         EXPECT_TRUE(account->is_object());
-        auto token = platform::read_token();
+        auto token = platform::read_token().value_or(std::nullopt);
         ASSERT_TRUE(token);
         EXPECT_TRUE(test::call(app, "account", {}, config()).value().is_object());
 
@@ -133,7 +133,7 @@ TEST_F(KeyringThroughProxies, EveryCommandWorksThroughEachProxy) {
         auto signed_out = test::call(app, "sign_out", {}, config());
         ASSERT_TRUE(signed_out) << signed_out.error();
         EXPECT_FALSE(site().accounts().valid(*token));
-        EXPECT_FALSE(platform::read_token());
+        EXPECT_EQ(platform::read_token(), std::nullopt);
 
         // And all of it went through the proxy.
         EXPECT_NE(proxy.log().find("127.0.0.1:" + std::to_string(site().port())), std::string::npos)

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -271,13 +272,41 @@ TEST(Files, ReplacingGivesUpOnAHolderThatStays) {
         ASSERT_TRUE(holder) << replacer.name;
         auto replaced = rename();
         ASSERT_FALSE(replaced) << replacer.name;
-        // The system's text for the refusal, as before any waiting.
-        EXPECT_TRUE(replaced.error() == platform::system_error_text(ERROR_ACCESS_DENIED) ||
-                    replaced.error() == platform::system_error_text(ERROR_SHARING_VIOLATION))
+        // The text for the refusal, as before any waiting.
+        EXPECT_TRUE(replaced.error() == platform::file_error_text(ERROR_ACCESS_DENIED) ||
+                    replaced.error() == platform::file_error_text(ERROR_SHARING_VIOLATION))
             << replacer.name << ": " << replaced.error();
         holder.reset();
         EXPECT_EQ(read_file(target), "old") << replacer.name;
     }
+}
+
+TEST(Files, LongPathsAreListedLookedAtAndDeleted) {
+    ScratchFolder scratch;
+    auto folder = deep_folder(scratch);
+    ASSERT_TRUE(create_folders(folder / "sub"));
+    auto file = folder / utf8_path("report ğ.json");
+    ASSERT_TRUE(write_file_atomic(file, "12345"));
+    ASSERT_GT(file.native().size(), 260u);
+
+    auto listed = list_folder(folder);
+    ASSERT_TRUE(listed);
+    std::map<std::string, EntryKind> kinds;
+    for (const auto& entry : *listed)
+        kinds[path_utf8(entry.name)] = entry.kind;
+    EXPECT_EQ(kinds, (std::map<std::string, EntryKind>{{"report ğ.json", EntryKind::file},
+                                                       {"sub", EntryKind::folder}}));
+    EXPECT_EQ(entry_kind(file), EntryKind::file);
+    EXPECT_EQ(fh::file_size(file), 5u);
+    auto written = last_write_seconds(file);
+    ASSERT_TRUE(written);
+    EXPECT_GT(*written, 1'700'000'000u);
+
+    EXPECT_TRUE(remove_file(file));
+    EXPECT_FALSE(remove_file(file));
+    EXPECT_EQ(entry_kind(file), std::nullopt);
+    EXPECT_EQ(list_folder(folder)->size(), 1u);
+    EXPECT_EQ(list_folder(folder / "missing"), std::nullopt);
 }
 
 }  // namespace

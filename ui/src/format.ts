@@ -70,3 +70,14 @@ export function formatPercent(language: Language, value: number): string {
 export function remainingSeconds(done: number, total: number, bytesPerSecond: number): number | null {
   return bytesPerSecond > 0 ? Math.max(0, total - done) / bytesPerSecond : null;
 }
+
+// Letter case by the page's language: Turkish pairs i with İ and ı with I. A search folds both
+// sides this way; in English the dot of İ is dropped so that "istanbul" finds "İstanbul".
+export function foldCase(language: Language, text: string): string {
+  const lower = text.toLocaleLowerCase(language);
+  return language === "tr" ? lower : lower.replace(/i\u0307/g, "i");
+}
+
+export function upperCase(language: Language, text: string): string {
+  return text.toLocaleUpperCase(language);
+}

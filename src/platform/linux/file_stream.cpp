@@ -58,8 +58,7 @@ int descriptor(std::intptr_t file) {
 }
 
 std::string refusal(int error) {
-    return error == EWOULDBLOCK || error == EEXIST ? FileWriter::held_text
-                                                   : system_error_text(error);
+    return error == EWOULDBLOCK || error == EEXIST ? FileWriter::held_text : file_error_text(error);
 }
 
 }  // namespace
@@ -80,7 +79,7 @@ Result<FileWriter> FileWriter::create(const std::filesystem::path& path, bool ru
         error = errno;
         ::unlink(path.c_str());
         ::close(fd);
-        return fail(system_error_text(error));
+        return fail(file_error_text(error));
     }
     return FileWriter(path, fd, keep);
 }
@@ -119,7 +118,7 @@ Result<void> write_all(int fd, std::string_view bytes) {
         auto n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(system_error_text(errno));
+            return fail(file_error_text(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -132,13 +131,13 @@ Result<void> FileWriter::write(std::string_view bytes) {
 
 Result<void> FileWriter::close() {
     int fd = descriptor(std::exchange(file_, no_file));
-    if (fd >= 0 && ::close(fd) != 0) return fail(system_error_text(errno));
+    if (fd >= 0 && ::close(fd) != 0) return fail(file_error_text(errno));
     return {};
 }
 
 Result<void> FileWriter::place(const std::filesystem::path& destination) {
     if (auto closed = close(); !closed) return closed;
-    if (::rename(path_.c_str(), destination.c_str()) != 0) return fail(system_error_text(errno));
+    if (::rename(path_.c_str(), destination.c_str()) != 0) return fail(file_error_text(errno));
     ::close(descriptor(std::exchange(hold_, no_file)));
     return {};
 }
@@ -147,12 +146,12 @@ Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links lin
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (links == Links::refuse) flags |= O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return fail(system_error_text(errno));
+    if (fd < 0) return fail(file_error_text(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int code = errno;
         ::close(fd);
-        return fail(system_error_text(code));
+        return fail(file_error_text(code));
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -193,7 +192,7 @@ Result<std::string> FileReader::read_at(std::uint64_t offset, std::size_t length
                          static_cast<off_t>(offset + filled));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(system_error_text(errno));
+            return fail(file_error_text(errno));
         }
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);

@@ -20,7 +20,7 @@ namespace fh {
 namespace {
 
 std::unexpected<std::string> os_failure(int code = errno) {
-    return fail(platform::system_error_text(code));
+    return fail(platform::file_error_text(code));
 }
 
 // Read rather than set and reset: umask() would change it for every thread meanwhile.
@@ -57,7 +57,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
             if (errno == EINTR) continue;
             int code = errno;
             ::close(fd);
-            return unreadable(platform::system_error_text(code));
+            return unreadable(platform::file_error_text(code));
         }
         if (n == 0) break;
         if (static_cast<std::size_t>(n) > options.max_bytes - bytes.size()) {
@@ -117,9 +117,15 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto written = ::write(fd, bytes.data(), bytes.size());
     int code = errno;
+    if (written >= 0 && static_cast<std::size_t>(written) != bytes.size()) {
+        // Short of room: the part that fit is taken back, so no entry is left cut in two.
+        auto end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= written) (void)::ftruncate(fd, end - written);
+        code = ENOSPC;
+        written = -1;
+    }
     ::close(fd);
     if (written < 0) return os_failure(code);
-    if (static_cast<std::size_t>(written) != bytes.size()) return os_failure(EIO);
     return {};
 }
 
@@ -133,6 +139,60 @@ Result<void> create_folders(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (ec) return os_failure(ec.value());
     return {};
+}
+
+namespace {
+
+EntryKind kind_of(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::regular:
+            return EntryKind::file;
+        case std::filesystem::file_type::directory:
+            return EntryKind::folder;
+        case std::filesystem::file_type::symlink:
+            return EntryKind::link;
+        default:
+            return EntryKind::other;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<FolderEntry> listed;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        if (ec) break;
+        std::error_code ignored;
+        listed.push_back(
+            {entries->path().filename(), kind_of(entries->symlink_status(ignored).type())});
+    }
+    return listed;
+}
+
+bool remove_file(const std::filesystem::path& file) {
+    return ::unlink(file.c_str()) == 0;
+}
+
+std::optional<EntryKind> entry_kind(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    return kind_of(status.type());
+}
+
+std::optional<std::uint64_t> file_size(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mtim.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(info.st_mtim.tv_sec);
 }
 
 }  // namespace fh

@@ -101,6 +101,23 @@ std::string system_error_text(int code) {
     return fmt::format("{} (os error {})", text, code);
 }
 
+std::string file_error_text(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+            return failure_with_detail(disk_full_text, system_error_text(code));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return failure_with_detail(access_denied_text, system_error_text(code));
+        case ETXTBSY:
+        case EBUSY:
+            return failure_with_detail(file_in_use_text, system_error_text(code));
+        default:
+            return system_error_text(code);
+    }
+}
+
 std::filesystem::path temp_folder() {
     if (auto tmpdir = env("TMPDIR"); tmpdir && !tmpdir->empty()) return *tmpdir;
     return "/tmp";

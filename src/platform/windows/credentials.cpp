@@ -34,14 +34,18 @@ struct CredentialFree {
 
 }  // namespace
 
-std::optional<std::string> read_token() {
+Result<std::optional<std::string>> read_token() {
     CREDENTIALW* found = nullptr;
-    if (!::CredReadW(target().c_str(), CRED_TYPE_GENERIC, 0, &found)) return std::nullopt;
+    if (!::CredReadW(target().c_str(), CRED_TYPE_GENERIC, 0, &found)) {
+        auto code = ::GetLastError();
+        if (code == ERROR_NOT_FOUND) return std::optional<std::string>();
+        return fail(error_text(code));
+    }
     std::unique_ptr<CREDENTIALW, CredentialFree> credential(found);
     std::string token(reinterpret_cast<const char*>(credential->CredentialBlob),
                       credential->CredentialBlobSize);
-    if (token.empty() || !is_valid_utf8(token)) return std::nullopt;
-    return token;
+    if (token.empty() || !is_valid_utf8(token)) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(token));
 }
 
 Result<void> store_token(const std::string& token) {
@@ -58,8 +62,11 @@ Result<void> store_token(const std::string& token) {
     return {};
 }
 
-void delete_token() {
-    ::CredDeleteW(target().c_str(), CRED_TYPE_GENERIC, 0);
+Result<void> delete_token() {
+    if (::CredDeleteW(target().c_str(), CRED_TYPE_GENERIC, 0)) return {};
+    auto code = ::GetLastError();
+    if (code == ERROR_NOT_FOUND) return {};
+    return fail(error_text(code));
 }
 
 }  // namespace fh::platform

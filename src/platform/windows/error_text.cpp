@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/text.h"
 #include "platform/platform.h"
 #include "platform/windows/utf16.h"
 
@@ -18,6 +19,23 @@ std::string system_message(unsigned long code) {
         text.pop_back();
     if (text.empty()) return "Unknown error";
     return to_utf8(text);
+}
+
+std::string file_error_text(int code) {
+    switch (static_cast<DWORD>(code)) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return failure_with_detail(disk_full_text, system_error_text(code));
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return failure_with_detail(access_denied_text, system_error_text(code));
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+            return failure_with_detail(file_in_use_text, system_error_text(code));
+        default:
+            return system_error_text(code);
+    }
 }
 
 std::string last_error_text() {

@@ -30,10 +30,11 @@ Result<OpenedFile> open_for_reading(const std::filesystem::path& path, Links lin
     FileHandle file(::CreateFileW(win32_path(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, flags, nullptr));
-    if (!file) return fail(last_error_text());
+    if (!file) return fail(file_error_text(static_cast<int>(::GetLastError())));
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(not_regular_text);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file.get(), &info)) return fail(last_error_text());
+    if (!::GetFileInformationByHandle(file.get(), &info))
+        return fail(file_error_text(static_cast<int>(::GetLastError())));
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(not_regular_text);
     if (links == Links::refuse && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return fail(not_regular_text);
@@ -59,7 +60,7 @@ Result<void> write_all(HANDLE file, std::string_view bytes) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr))
-            return fail(last_error_text());
+            return fail(file_error_text(static_cast<int>(::GetLastError())));
         bytes.remove_prefix(written);
     }
     return {};

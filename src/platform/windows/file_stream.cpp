@@ -31,7 +31,7 @@ void close_if_open(std::intptr_t file) {
 
 std::string refusal(DWORD error) {
     return error == ERROR_SHARING_VIOLATION ? FileWriter::held_text
-                                            : system_error_text(static_cast<int>(error));
+                                            : file_error_text(static_cast<int>(error));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ Result<void> FileWriter::place(const std::filesystem::path& destination) {
                                                 static_cast<DWORD>(buffer.size()));
         });
         error != ERROR_SUCCESS)
-        return fail(system_error_text(static_cast<int>(error)));
+        return fail(file_error_text(static_cast<int>(error)));
     ::CloseHandle(as_handle(std::exchange(hold_, no_file)));
     return {};
 }

@@ -21,7 +21,7 @@ namespace {
 using platform::FileHandle;
 
 std::unexpected<std::string> os_failure(DWORD code = ::GetLastError()) {
-    return fail(platform::system_error_text(static_cast<int>(code)));
+    return fail(platform::file_error_text(static_cast<int>(code)));
 }
 
 struct LocalRelease {
@@ -49,7 +49,7 @@ ReadResult<std::string> read_file(const std::filesystem::path& path, ReadOptions
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(opened->file.get(), buffer, sizeof buffer, &n, nullptr))
-            return unreadable(platform::system_error_text(static_cast<int>(::GetLastError())));
+            return unreadable(platform::file_error_text(static_cast<int>(::GetLastError())));
         if (n == 0) return bytes;
         if (n > options.max_bytes - bytes.size()) return too_large(options.max_bytes);
         bytes.append(buffer, n);
@@ -118,7 +118,8 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         return os_failure();
-    if (written != bytes.size()) return os_failure(ERROR_WRITE_FAULT);
+    // A write cut short found no more room on the disk.
+    if (written != bytes.size()) return os_failure(ERROR_DISK_FULL);
     return {};
 }
 
@@ -143,6 +144,74 @@ Result<void> create_folders(const std::filesystem::path& folder) {
         ::GetLastError() != ERROR_ALREADY_EXISTS)
         return os_failure();
     return {};
+}
+
+namespace {
+
+EntryKind kind_of(DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
+    return EntryKind::file;
+}
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes_of(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(platform::win32_path(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return data;
+}
+
+struct SearchClose {
+    void operator()(HANDLE search) const { ::FindClose(search); }
+};
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
+    // The pattern is two characters longer than the folder: the extended form is taken for it.
+    auto pattern = platform::win32_path(folder / L"*");
+    WIN32_FIND_DATAW found{};
+    HANDLE first = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                      FindExSearchNameMatch, nullptr, 0);
+    if (first == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::unique_ptr<void, SearchClose> search(first);
+    std::vector<FolderEntry> listed;
+    do {
+        std::wstring_view name(found.cFileName);
+        if (name == L"." || name == L"..") continue;
+        listed.push_back({std::filesystem::path(name), kind_of(found.dwFileAttributes)});
+    } while (::FindNextFileW(search.get(), &found));
+    return listed;
+}
+
+bool remove_file(const std::filesystem::path& file) {
+    auto name = platform::win32_path(file);
+    if (::DeleteFileW(name.c_str())) return true;
+    // A link to a folder is deleted as a folder.
+    return is_link(file) && ::RemoveDirectoryW(name.c_str());
+}
+
+std::optional<EntryKind> entry_kind(const std::filesystem::path& path) {
+    auto data = attributes_of(path);
+    if (!data) return std::nullopt;
+    return kind_of(data->dwFileAttributes);
+}
+
+std::optional<std::uint64_t> file_size(const std::filesystem::path& file) {
+    auto data = attributes_of(file);
+    if (!data) return std::nullopt;
+    return static_cast<std::uint64_t>(data->nFileSizeHigh) << 32 | data->nFileSizeLow;
+}
+
+std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file) {
+    auto data = attributes_of(file);
+    if (!data) return std::nullopt;
+    // FILETIME counts 100 ns steps from 1601; 1970 is 11644473600 seconds later.
+    auto ticks = static_cast<std::uint64_t>(data->ftLastWriteTime.dwHighDateTime) << 32 |
+                 data->ftLastWriteTime.dwLowDateTime;
+    auto seconds = ticks / 10'000'000;
+    return seconds < 11'644'473'600ull ? 0 : seconds - 11'644'473'600ull;
 }
 
 }  // namespace fh

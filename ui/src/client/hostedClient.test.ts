@@ -162,12 +162,93 @@ describe("the download", () => {
     expect(last()).toEqual({ phase: "unavailable", message: text });
     expect(fake.called("apply_update")).toHaveLength(1);
 
-    // Another failure of the download is shown once, then the background check carries on.
+    // A broken download of the package after it is not a notice to wait out: Play stays off.
     fake.failing("apply_update", "The download broke off.");
     await vi.advanceTimersByTimeAsync(600_000);
     expect(fake.called("apply_update")).toHaveLength(2);
     await vi.advanceTimersByTimeAsync(4_000);
+    expect(last()).toEqual({ phase: "error", message: "The download broke off." });
+  });
+
+  it("keeps Play off after a broken download until a check finds the package whole", async () => {
+    let needed = true;
+    const fake = new FakeBridge()
+      .on("update_status", () => ({ needed, version: "0.1.2", bytes: 100 }))
+      .failing("apply_update", "The download broke off.");
+    const { client, states, last } = start(fake);
+    await settle();
+    const broken = { phase: "error", message: "The download broke off." };
+    expect(last()).toEqual(broken);
+
+    // The quiet rechecks neither call it ready nor hammer the site: the retries wait 15 s,
+    // then 30 s, each asking for the status and downloading again.
+    const seen = states.length;
+    await vi.advanceTimersByTimeAsync(14_000);
+    expect(states.slice(seen).every((s) => s.phase === "error")).toBe(true);
+    expect(fake.called("apply_update")).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect(fake.called("apply_update")).toHaveLength(2);
+    expect(last()).toEqual(broken);
+    await vi.advanceTimersByTimeAsync(28_000);
+    expect(fake.called("apply_update")).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(4_000);
+    expect(fake.called("apply_update")).toHaveLength(3);
+    expect(states.slice(seen).some((s) => s.phase === "ready")).toBe(false);
+
+    // A status query that fails proves nothing: still no Play.
+    fake.failing("update_status", "The website could not be reached.");
+    await client.update();
+    expect(last()).toEqual(broken);
+
+    // The player's Try again once the files are whole.
+    needed = false;
+    fake.on("update_status", () => ({ needed, version: "0.1.2", bytes: 0 }));
+    await client.update();
     expect(last()).toEqual({ phase: "ready", version: "0.1.1", conflict: false });
+    await vi.advanceTimersByTimeAsync(4_000);
+    expect(last()).toEqual({ phase: "ready", version: "0.1.1", conflict: false });
+  });
+
+  it("applies a release once per run when it answers done yet stays needed", async () => {
+    const fake = new FakeBridge()
+      .on("update_status", () => ({ needed: true, version: "0.1.2", bytes: 100 }))
+      .on("apply_update", () => false);
+    const { client, states, last } = start(fake);
+    await settle();
+    const incomplete = { phase: "error", message: "The update ended, yet some of its files are still not in place." };
+    expect(last()).toEqual(incomplete);
+    await vi.advanceTimersByTimeAsync(1_200_000);
+    await client.update();
+    await client.verify();
+    expect(fake.called("apply_update")).toHaveLength(1);
+    expect(fake.called("update_status").length).toBeGreaterThan(3);
+    expect(last()).toEqual(incomplete);
+    expect(states.some((s) => s.phase === "ready")).toBe(false);
+  });
+
+  it("shows a failed launcher install once, then plays the installed package", async () => {
+    const failure = "The launcher update could not be installed.\nThe installer ended with code 2.";
+    const fake = new FakeBridge()
+      .on("update_status", () => ({ needed: true, launcher: true, version: "0.1.2", bytes: 9_000_000 }))
+      .failing("apply_update", failure);
+    const { client, last } = start(fake);
+    await settle();
+    expect(last()).toEqual({ phase: "error", message: failure });
+    await vi.advanceTimersByTimeAsync(5 * 4_000);
+    expect(last()).toEqual({ phase: "error", message: failure });
+
+    await client.update();
+    expect(last()).toEqual({ phase: "ready", version: "0.1.1", conflict: false });
+    await vi.advanceTimersByTimeAsync(1_200_000);
+    await client.verify();
+    expect(fake.called("apply_update")).toHaveLength(1);
+    expect(last()).toEqual({ phase: "ready", version: "0.1.1", conflict: false });
+
+    // Without a starter there is nothing to play: the launcher's failure stays the message.
+    fake.on("starter_found", () => false);
+    await client.update();
+    expect(last()).toEqual({ phase: "error", message: "The launcher update could not be installed." });
+    expect(fake.called("apply_update")).toHaveLength(1);
   });
 
   it("keeps the state when the launcher replaces itself", async () => {
@@ -316,6 +397,22 @@ describe("play", () => {
     const before = last();
     await expect(client.play("eu-1")).rejects.toBe("The website could not be reached.");
     expect(last()).toBe(before);
+  });
+});
+
+describe("the account", () => {
+  it.each([
+    ["sign_in", (client: HostedClient) => client.signIn()],
+    ["sign_out", (client: HostedClient) => client.signOut()],
+  ] as const)("shows a failed %s to the player", async (command, call) => {
+    const text = "The keyring is locked: unlock it and try again.\norg.freedesktop.Secret.Error.IsLocked";
+    const fake = new FakeBridge().failing(command, text);
+    const { client, last } = start(fake);
+    await settle();
+    await expect(call(client)).rejects.toBe(text);
+    expect(last()).toEqual({ phase: "error", message: text });
+    await client.update();
+    expect(last()).toMatchObject({ phase: "ready" });
   });
 });
 

@@ -1,5 +1,5 @@
 import type { Bridge } from "../bridge/bridge";
-import type { Feed } from "../bridge/wire";
+import type { Feed, UpdateStatus } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings, VerifyResult } from "./types";
 import { isBusy } from "./types";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
@@ -10,6 +10,9 @@ export const feedCacheMs = 25_000;
 export const recheckMs = 4_000;
 export const updateQueryMs = 600_000;
 export const playFollowUpMs = 6_000;
+// After a failed update the background check asks again after these pauses, doubling.
+export const updateRetryFirstMs = 15_000;
+export const updateRetryLastMs = 600_000;
 export const folderPickerTitle = "Euro Truck Simulator 2";
 
 export const launchTexts = {
@@ -22,6 +25,8 @@ export const launchTexts = {
   notInstalled: "Fernhaulers is not installed yet. It comes with the first release.",
   updateThroughPackage:
     "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.",
+  launcherNotInstalled: "The launcher update could not be installed.",
+  updateIncomplete: "The update ended, yet some of its files are still not in place.",
 } as const;
 
 // Command failures are plain strings; anything else (a bridge fault) is shown by its message.
@@ -46,6 +51,15 @@ export class HostedClient implements LauncherClient {
   // A release this launcher cannot install for itself: the notice stays until a check that
   // asks for the update status again finds otherwise.
   private launcherOutdated: string | null = null;
+  // The release whose launcher installer already failed in this run: not handed over again,
+  // and its failure shown until a check asks for the update status again.
+  private launcherFailedFor: string | null = null;
+  private launcherFailure: string | null = null;
+  // The client package is known not to be whole: its last update failed, or an update that
+  // answered done left files needed. Play stays off until a check finds the package whole.
+  private packageFault: { message: string; retryAt: number; pauseMs: number } | null = null;
+  // Releases whose update answered done in this run; one still needed is not applied again.
+  private readonly appliedReleases = new Set<string>();
   private lastUpdateQuery: number | null = null;
   private conflict = false;
   private downloading = false;
@@ -79,12 +93,19 @@ export class HostedClient implements LauncherClient {
     return this.bridge.invoke("account").catch(() => null);
   }
 
+  // A failed sign-in or sign-out (a keyring that is missing or locked, above all) is shown in
+  // the play bar: the player has just approved in the browser, or expects to be signed out.
   async signIn() {
-    return this.bridge.invoke("sign_in");
+    return this.bridge.invoke("sign_in").catch((error: unknown) => this.showFailure(error));
   }
 
   async signOut() {
-    await this.bridge.invoke("sign_out");
+    await this.bridge.invoke("sign_out").catch((error: unknown) => this.showFailure(error));
+  }
+
+  private showFailure(error: unknown): never {
+    this.setState({ phase: "error", message: failureText(error) });
+    throw error;
   }
 
   async servers(): Promise<Server[]> {
@@ -258,24 +279,80 @@ export class HostedClient implements LauncherClient {
       return;
     }
 
-    if (quiet && this.lastUpdateQuery !== null && Date.now() - this.lastUpdateQuery < updateQueryMs) {
+    if (quiet && this.packageFault && Date.now() < this.packageFault.retryAt) {
+      this.setState({ phase: "error", message: this.packageFault.message });
+      return;
+    }
+    if (
+      quiet &&
+      !this.packageFault &&
+      this.lastUpdateQuery !== null &&
+      Date.now() - this.lastUpdateQuery < updateQueryMs
+    ) {
       this.setState(
         this.launcherOutdated
           ? { phase: "unavailable", message: this.launcherOutdated }
-          : { phase: "ready", version: release.version, conflict: this.conflict },
+          : this.launcherFailure
+            ? { phase: "error", message: this.launcherFailure }
+            : { phase: "ready", version: release.version, conflict: this.conflict },
       );
       return;
     }
 
     this.lastUpdateQuery = Date.now();
     this.launcherOutdated = null;
-    const status = await this.bridge.invoke("update_status").catch(() => null);
+    this.launcherFailure = null;
+    let status: UpdateStatus | null;
+    try {
+      status = await this.bridge.invoke("update_status");
+    } catch {
+      // Without an answer a package known to be broken stays broken; otherwise Play is not held up.
+      if (this.packageFault) {
+        this.failPackage(this.packageFault.message);
+        return;
+      }
+      status = null;
+    }
     if (status?.needed) {
-      this.setState({ phase: "update", version: status.version, bytes: status.bytes });
-      void this.download(status.version, status.bytes);
+      await this.startUpdate(status, release.version, false);
       return;
     }
+    this.packageFault = null;
     this.setState({ phase: "ready", version: release.version, conflict: this.conflict });
+  }
+
+  // An update the check found needed: downloaded, unless this run already knows it cannot help.
+  private async startUpdate(status: UpdateStatus, releaseVersion: string, awaitDownload: boolean): Promise<void> {
+    if (status.launcher === true && this.launcherFailedFor === status.version) {
+      // The installer failed for this release: the launcher stays as it is, and the package it
+      // has installed plays as long as it is whole.
+      if (this.packageFault) {
+        this.setState({ phase: "error", message: this.packageFault.message });
+        return;
+      }
+      const starter = await this.bridge.invoke("starter_found").catch(() => false);
+      this.setState(
+        starter
+          ? { phase: "ready", version: releaseVersion, conflict: this.conflict }
+          : { phase: "error", message: launchTexts.launcherNotInstalled },
+      );
+      return;
+    }
+    if (status.launcher !== true && this.appliedReleases.has(status.version)) {
+      this.failPackage(launchTexts.updateIncomplete);
+      return;
+    }
+    this.setState({ phase: "update", version: status.version, bytes: status.bytes });
+    const download = this.download(status.version, status.bytes);
+    if (awaitDownload) await download;
+  }
+
+  private failPackage(message: string): void {
+    const pauseMs = this.packageFault
+      ? Math.min(this.packageFault.pauseMs * 2, updateRetryLastMs)
+      : updateRetryFirstMs;
+    this.packageFault = { message, retryAt: Date.now() + pauseMs, pauseMs };
+    this.setState({ phase: "error", message });
   }
 
   private async download(version: string, bytes: number): Promise<void> {
@@ -296,18 +373,25 @@ export class HostedClient implements LauncherClient {
       const replacing = await this.bridge.invoke("apply_update");
       // The launcher is handing over to its installer and will end: keep showing the download.
       if (replacing) return;
+      this.appliedReleases.add(version);
       storage.remove(failedGameVersionKey);
       this.setState({ phase: "verifying", version });
       this.downloading = false;
       void this.check(false);
     } catch (error) {
       const message = failureText(error);
-      // Nothing to retry: the player updates through their package manager.
-      if (splitFailure(message).sentence === launchTexts.updateThroughPackage) {
+      const { sentence } = splitFailure(message);
+      if (sentence === launchTexts.updateThroughPackage) {
+        // Nothing to retry: the player updates through their package manager.
         this.launcherOutdated = launchTexts.updateThroughPackage;
         this.setState({ phase: "unavailable", message: launchTexts.updateThroughPackage });
-      } else {
+      } else if (sentence === launchTexts.launcherNotInstalled) {
+        // Not handed over again for this release in this run; the error stays until a check.
+        this.launcherFailedFor = version;
+        this.launcherFailure = message;
         this.setState({ phase: "error", message });
+      } else {
+        this.failPackage(message);
       }
     } finally {
       this.downloading = false;
@@ -331,8 +415,8 @@ export class HostedClient implements LauncherClient {
     // neither was anything without a release to check against.
     const status = await this.bridge.invoke("update_status").catch(() => null);
     if (status?.needed) {
-      await this.download(status.version, status.bytes);
-      // A download that failed leaves its error showing.
+      await this.startUpdate(status, version, true);
+      // A download that failed, or one not started again, leaves its error showing.
       return this.state.phase === "error" ? null : { repaired: status.files ?? 0 };
     }
     await this.check(false);

@@ -210,7 +210,7 @@ export function Servers({ client, page, settings, actions }: ViewProps) {
   const [order, setOrder] = useState<ServerOrder>("recommended");
   const [highlighted, setHighlighted] = useState<string | null>(settings.server);
   const all = page.servers;
-  const visible = all ? visibleServers(all, search, order) : [];
+  const visible = all ? visibleServers(all, search, order, language) : [];
   const shown = all ? detailsServer(all, visible, highlighted) : null;
   const totals = serverTotals(all ?? []);
   const openMap = () => void client.openExternal(links.map);

@@ -18,8 +18,8 @@ import "./views.css";
 import "./Vtc.css";
 
 function CompanyPanel({ company, onOpen }: { company: Company; onOpen(): void }) {
-  const { t } = useTexts();
-  const mark = companyMark(company);
+  const { t, language } = useTexts();
+  const mark = companyMark(company, language);
   return (
     <section className="panel vtc-panel rise-1" aria-label={company.name}>
       {company.banner && <img className="vtc-banner" src={company.banner} alt="" />}

@@ -12,5 +12,12 @@ it.each([
   [{ tag: "" }, { letters: "NOR" }],
   [{ tag: null, name: "öz" }, { letters: "ÖZ" }],
 ])("%j is marked %j", (fields, expected) => {
-  expect(companyMark(company(fields))).toEqual(expected);
+  expect(companyMark(company(fields), "en")).toEqual(expected);
+});
+
+it.each([
+  ["tr", "ika", "İKA"],
+  ["en", "ika", "IKA"],
+] as const)("in %s the tag %j is marked %j", (language, tag, letters) => {
+  expect(companyMark(company({ tag }), language)).toEqual({ letters });
 });

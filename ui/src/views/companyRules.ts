@@ -1,8 +1,9 @@
-import type { Company } from "../bridge/wire";
+import type { Company, Language } from "../bridge/wire";
+import { upperCase } from "../format";
 
 // The company's logo, or the first three characters of its tag (else its name) in capitals.
-export function companyMark(company: Company): { logo: string } | { letters: string } {
+export function companyMark(company: Company, language: Language): { logo: string } | { letters: string } {
   if (company.logo) return { logo: company.logo };
   const source = company.tag || company.name;
-  return { letters: [...source].slice(0, 3).join("").toUpperCase() };
+  return { letters: upperCase(language, [...source].slice(0, 3).join("")) };
 }

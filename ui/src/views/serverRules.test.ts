@@ -51,16 +51,37 @@ describe("server search", () => {
     ["", ["eu-1", "eu-2"]],
     ["asia", []],
   ])("%j finds %j", (search, expected) => {
-    expect(ids(visibleServers(servers, search, "recommended"))).toEqual(expected);
+    expect(ids(visibleServers(servers, search, "recommended", "en"))).toEqual(expected);
+  });
+
+  it.each([
+    // Turkish pairs i with İ and ı with I, on both sides of the search.
+    ["tr", "istanbul", ["ist"]],
+    ["tr", "İSTANBUL", ["ist"]],
+    ["tr", "ırmak", ["irm"]],
+    ["tr", "IRMAK", ["irm"]],
+    ["tr", "irmak", []],
+    ["tr", "ızmır", ["izm"]],
+    ["tr", "izmir", []],
+    // English folds İ to i, so the dotless search finds it too.
+    ["en", "istanbul", ["ist"]],
+    ["en", "İstanbul", ["ist"]],
+  ] as const)("in %s %j finds %j", (language, search, expected) => {
+    const turkishServers = [
+      server("ist", { name: "Türkiye #1", location: "İstanbul", country: "TR" }),
+      server("irm", { name: "Irmak", location: "Kırıkkale", country: "TR" }),
+      server("izm", { name: "Ege", location: "IZMIR", country: "TR" }),
+    ];
+    expect(ids(visibleServers(turkishServers, search, "recommended", language))).toEqual(expected);
   });
 
   it("finds a server by its country alone", () => {
     const only = [server("x", { name: "Alpha", location: "Lille", country: "FR" })];
-    expect(ids(visibleServers(only, "fr", "players"))).toEqual(["x"]);
+    expect(ids(visibleServers(only, "fr", "players", "en"))).toEqual(["x"]);
   });
 
   it("keeps the highlighted server in the details while the search hides it", () => {
-    const visible = visibleServers(servers, "de", "recommended");
+    const visible = visibleServers(servers, "de", "recommended", "en");
     expect(detailsServer(servers, visible, "eu-1")?.id).toBe("eu-1");
     expect(detailsServer(servers, visible, "gone")?.id).toBe("eu-2");
     expect(detailsServer(servers, [], "gone")).toBeNull();

@@ -1,4 +1,6 @@
+import type { Language } from "../bridge/wire";
 import type { Server } from "../client/types";
+import { foldCase } from "../format";
 
 export type ServerOrder = "recommended" | "players" | "ping";
 
@@ -13,10 +15,10 @@ export function fillPercent(server: Pick<Server, "online" | "players" | "slots">
   return server.players > 0 ? Math.max(share, 1.5) : share;
 }
 
-export function matchesSearch(server: Server, search: string): boolean {
-  const needle = search.trim().toLowerCase();
+export function matchesSearch(server: Server, search: string, language: Language): boolean {
+  const needle = foldCase(language, search.trim());
   if (needle === "") return true;
-  return [server.name, server.location, server.country].join(" ").toLowerCase().includes(needle);
+  return foldCase(language, [server.name, server.location, server.country].join(" ")).includes(needle);
 }
 
 function ping(server: Server): number {
@@ -36,9 +38,9 @@ export function orderServers(servers: Server[], order: ServerOrder): Server[] {
   return [...servers].sort((a, b) => Number(b.online) - Number(a.online) || compare(a, b));
 }
 
-export function visibleServers(servers: Server[], search: string, order: ServerOrder): Server[] {
+export function visibleServers(servers: Server[], search: string, order: ServerOrder, language: Language): Server[] {
   return orderServers(
-    servers.filter((server) => matchesSearch(server, search)),
+    servers.filter((server) => matchesSearch(server, search, language)),
     order,
   );
 }
