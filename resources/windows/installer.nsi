@@ -5,8 +5,8 @@
 ; it silently, as the self-update's hand-over does: no page, no question, the launcher not
 ; started, the folder an earlier install chose kept. The player's data folder is never touched.
 ;
-; makensis -DVERSION=0.1.14 -DVERSION_QUAD=0.1.14.0 -DLAUNCHER=fernhaulers.exe
-;          -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
+; makensis -DVERSION=0.1.14 -DVERSION_QUAD=0.1.14.0 -DLAUNCHER=build/fernhaulers-launcher.exe
+;          -DLAUNCHER_FILE=fernhaulers-launcher.exe -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
 ;          -DWELCOME_BITMAP=welcome.bmp -DHEADER_BITMAP=header.bmp
 ;          -DSITE_URL=https://fernhaulers.com -DHELP_URL=https://fernhaulers.com/help
 ;          installer.nsi
@@ -14,8 +14,8 @@ Unicode true
 ; The 32-bit stub fails silently under a 64-bit-only Wine; the launcher is 64-bit anyway.
 Target amd64-unicode
 
-!ifndef VERSION | VERSION_QUAD | LAUNCHER | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
-  !error "VERSION, VERSION_QUAD, LAUNCHER, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
+!ifndef VERSION | VERSION_QUAD | LAUNCHER | LAUNCHER_FILE | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
+  !error "VERSION, VERSION_QUAD, LAUNCHER, LAUNCHER_FILE, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
 !endif
 !ifndef SITE_URL | HELP_URL
   !error "SITE_URL and HELP_URL must be defined"
@@ -29,6 +29,13 @@ Target amd64-unicode
 !define PRODUCT "Fernhaulers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; The launcher's file before 0.1.15. The client package's game starter is Fernhaulers.exe, and
+; Windows' file names ignore case, so the launcher took itself for the starter: an install of
+; that name is moved to LAUNCHER_FILE (which only tests of that move set to this name).
+!define EARLIER_LAUNCHER_FILE "fernhaulers.exe"
+!if "${LAUNCHER_FILE}" != "${EARLIER_LAUNCHER_FILE}"
+  !define MOVES_EARLIER_LAUNCHER
+!endif
 ; The class of the launcher's window (src/shell/win32/window.cpp).
 !define WINDOW_CLASS "FernhaulersMainWindow"
 ; Where the WebView2 Runtime's installs are recorded, as the launcher looks for them
@@ -143,21 +150,29 @@ LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırı
   ${EndIf}
 !macroend
 
-; Sets $0 to 1 when the launcher's file in $INSTDIR can be written (or is not there), else 0: a
-; running launcher holds it.
-!macro LAUNCHER_FILE_FREE UN
-  Function ${UN}LauncherFileFree
-    StrCpy $0 1
-    ${IfNot} ${FileExists} "$INSTDIR\fernhaulers.exe"
-      Return
-    ${EndIf}
+; Sets $0 to 0 when the file can be neither written nor found missing: a running launcher
+; holds it.
+!macro FILE_FREE FILE
+  ${If} ${FileExists} "${FILE}"
     ClearErrors
-    FileOpen $1 "$INSTDIR\fernhaulers.exe" a
+    FileOpen $1 "${FILE}" a
     ${If} ${Errors}
       StrCpy $0 0
     ${Else}
       FileClose $1
     ${EndIf}
+  ${EndIf}
+!macroend
+
+; Sets $0 to 1 when the launcher's files in $INSTDIR, under its name and its earlier one, can
+; be written (or are not there), else 0.
+!macro LAUNCHER_FILE_FREE UN
+  Function ${UN}LauncherFileFree
+    StrCpy $0 1
+    !insertmacro FILE_FREE "$INSTDIR\${LAUNCHER_FILE}"
+    !ifdef MOVES_EARLIER_LAUNCHER
+      !insertmacro FILE_FREE "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    !endif
   FunctionEnd
 !macroend
 !insertmacro LAUNCHER_FILE_FREE ""
@@ -202,6 +217,114 @@ Function un.onInit
   !insertmacro CHOOSE_LANGUAGE
 FunctionEnd
 
+!ifdef MOVES_EARLIER_LAUNCHER
+Var HandoverToEnd
+
+; The process ID of this installer's parent.
+!macro PARENT_PROCESS OUT
+  System::Alloc 48
+  Pop $1
+  ; PROCESS_BASIC_INFORMATION: the parent's ID is its last member.
+  System::Call 'ntdll::NtQueryInformationProcess(p -1, i 0, p r1, i 48, p 0) i .r2'
+  StrCpy ${OUT} 0
+  ${If} $2 = 0
+    System::Call '*$1(l, l, l, l, l, l .s)'
+    Pop ${OUT}
+  ${EndIf}
+  System::Free $1
+!macroend
+
+; $3 becomes the command line of the process whose handle is in $4 (which may read its memory),
+; or "": from its process environment block's parameters, as winternl.h lays them out.
+Function ProcessCommandLine
+  StrCpy $3 ""
+  System::Alloc 48
+  Pop $1
+  System::Call 'ntdll::NtQueryInformationProcess(p r4, i 0, p r1, i 48, p 0) i .r2'
+  ${If} $2 = 0
+    System::Call '*$1(l, p .r5)'
+    ; PEB.ProcessParameters, then RTL_USER_PROCESS_PARAMETERS.CommandLine.
+    IntPtrOp $5 $5 + 0x20
+    System::Call 'kernel32::ReadProcessMemory(p r4, p r5, *p .r5, i 8, p 0) i .r2'
+    ${If} $2 <> 0
+      IntPtrOp $5 $5 + 0x70
+      System::Call 'kernel32::ReadProcessMemory(p r4, p r5, p r1, i 16, p 0) i .r2'
+      System::Call '*$1(&i2 .r6, &i2, &i4, p .r5)'
+      ; Longer than the hand-over ever is: not one.
+      ${If} $2 <> 0
+      ${AndIf} $6 < 2000
+        System::Free $1
+        System::Alloc 2048
+        Pop $1
+        System::Call 'kernel32::ReadProcessMemory(p r4, p r5, p r1, i r6, p 0) i .r2'
+        ${If} $2 <> 0
+          System::Call '*$1(&w1023 .r3)'
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  System::Free $1
+FunctionEnd
+
+; The launcher of the earlier name hands over with a shell that runs this installer and then
+; starts the launcher at its earlier path, which is gone by then (on Windows that shows a box
+; saying so). Sets $HandoverToEnd to that shell's process handle when this silent run is that
+; hand-over: the parent is a shell whose command line ends by starting the earlier launcher.
+Function FindEarlierHandover
+  StrCpy $HandoverToEnd 0
+  ${IfNot} ${Silent}
+  ${OrIfNot} ${FileExists} "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    Return
+  ${EndIf}
+  !insertmacro PARENT_PROCESS $0
+  ; PROCESS_TERMINATE | PROCESS_VM_READ | PROCESS_QUERY_INFORMATION
+  System::Call 'kernel32::OpenProcess(i 0x411, i 0, i r0) p .r4'
+  ${If} $4 = 0
+    Return
+  ${EndIf}
+  Call ProcessCommandLine
+  StrCpy $7 'start "" "$INSTDIR\${EARLIER_LAUNCHER_FILE}""'
+  StrLen $8 $7
+  IntOp $8 0 - $8
+  StrCpy $9 $3 "" $8
+  ; StrCmp ignores letter case, as Windows' file names do.
+  ${If} $3 != ""
+  ${AndIf} $9 == $7
+    StrCpy $HandoverToEnd $4
+  ${Else}
+    System::Call 'kernel32::CloseHandle(p r4)'
+  ${EndIf}
+FunctionEnd
+
+; The earlier file goes; the autostart value follows the launcher to its name.
+Function MoveEarlierLauncher
+  ${IfNot} ${FileExists} "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    Return
+  ${EndIf}
+  ClearErrors
+  Delete "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "$(NotReplaced)"
+  ${EndIf}
+  ReadRegStr $0 HKCU "${RUN_KEY}" "${PRODUCT}"
+  ${If} $0 == '"$INSTDIR\${EARLIER_LAUNCHER_FILE}"'
+  ${OrIf} $0 == "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    WriteRegStr HKCU "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\${LAUNCHER_FILE}"'
+  ${EndIf}
+FunctionEnd
+
+; The earlier launcher's hand-over ends here instead of starting a file that is gone, and the
+; launcher under its name is started as that shell would have.
+Function EndEarlierHandover
+  System::Call 'kernel32::TerminateProcess(p $HandoverToEnd, i 0)'
+  System::Call 'kernel32::CloseHandle(p $HandoverToEnd)'
+  StrCpy $HandoverToEnd 0
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\${LAUNCHER_FILE}"'
+FunctionEnd
+!endif
+
 Section "Launcher"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
@@ -210,21 +333,30 @@ Section "Launcher"
     SetErrorLevel 2
     Abort "$(NotReplaced)"
   ${EndIf}
+  !ifdef MOVES_EARLIER_LAUNCHER
+    Call FindEarlierHandover
+  !endif
   ClearErrors
-  File "/oname=fernhaulers.exe" "${LAUNCHER}"
+  File "/oname=${LAUNCHER_FILE}" "${LAUNCHER}"
   ${If} ${Errors}
     SetErrorLevel 2
     Abort "$(NotReplaced)"
   ${EndIf}
+  !ifdef MOVES_EARLIER_LAUNCHER
+    Call MoveEarlierLauncher
+  !endif
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
+  ${If} ${FileExists} "$DESKTOP\${PRODUCT}.lnk"
+    CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
+  ${EndIf}
 
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\fernhaulers.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${LAUNCHER_FILE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
@@ -234,6 +366,11 @@ Section "Launcher"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  !ifdef MOVES_EARLIER_LAUNCHER
+    ${If} $HandoverToEnd <> 0
+      Call EndEarlierHandover
+    ${EndIf}
+  !endif
 SectionEnd
 
 ; Sets $RuntimeFound to 1 when an install of the WebView2 Runtime is recorded and its library
@@ -272,13 +409,13 @@ FunctionEnd
 
 Function StartLauncher
   SetOutPath "$INSTDIR"
-  Exec '"$INSTDIR\fernhaulers.exe"'
+  Exec '"$INSTDIR\${LAUNCHER_FILE}"'
 FunctionEnd
 
 Function CreateDesktopShortcut
   SetShellVarContext current
   SetOutPath "$INSTDIR"
-  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
+  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
 FunctionEnd
 
 Section "Uninstall"
@@ -288,7 +425,8 @@ Section "Uninstall"
     SetErrorLevel 2
     Abort "$(NotRemoved)"
   ${EndIf}
-  Delete "$INSTDIR\fernhaulers.exe"
+  Delete "$INSTDIR\${LAUNCHER_FILE}"
+  Delete "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"

@@ -73,6 +73,12 @@ Result<void> append_file(const std::filesystem::path& path, std::string_view byt
 // reparse point. A missing name, or one that cannot be looked at, is none.
 bool is_link(const std::filesystem::path& path);
 
+// Whether two names lead to one and the same file, told by the file's identity (on Windows
+// its volume and file index, elsewhere its device and inode), not by the names: a hard link,
+// a symbolic link or another letter case is still the same file. A name that cannot be
+// opened is no file, so it is the same as nothing.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Creates a folder and its missing parents; fails with the system error text.
 Result<void> create_folders(const std::filesystem::path& folder);
 

@@ -201,7 +201,7 @@ for _ in $(seq 360); do
 done
 [ "$(cat "$run/installer-status" 2>/dev/null)" = 0 ] ||
   complain "the installer's exit code was $(cat "$run/installer-status" 2>/dev/null || echo none)"
-cmp -s "$launcher" "$install/fernhaulers.exe" || fail "no launcher installed in $install"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || fail "no launcher installed in $install"
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
 check_uninstall_entry "$entries" "$site_url"
 if [ "$shortcut" = yes ]; then
@@ -213,13 +213,13 @@ fi
 # The running launcher: the one the finish page started, else one started here against the
 # test double.
 start_launcher() {
-  FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") wine "$install/fernhaulers.exe" \
+  FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") wine "$install/fernhaulers-launcher.exe" \
     >/dev/null 2>&1 &
 }
 if [ "$runtime" = yes ]; then
   wait_for '^window FernhaulersMainWindow' "the launcher the finish page started"
   started=$(tr -d '\r' <"$note" 2>/dev/null || true)
-  grep -q -E '^started C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers\.exe$' \
+  grep -q -E '^started C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers-launcher\.exe$' \
     <<<"$started" || complain "the started launcher is not the installed one: $started"
 else
   [ ! -e "$note" ] || complain "without a runtime the finish page started the launcher"
@@ -235,13 +235,13 @@ seen=$(screen)
 grep -q '^window FernhaulersMainWindow' <<<"$seen" &&
   complain "the silent install left the launcher running"
 grep -q '^window #32770' <<<"$seen" && complain "the silent install showed a window: $seen"
-cmp -s "$launcher" "$install/fernhaulers.exe" || complain "the silent install did not replace the launcher"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "the silent install did not replace the launcher"
 
 # The uninstaller's pages, the launcher running again: one that closes when asked, or one
 # that does not (it shows why it cannot start, started as from the desktop, and holds its file
 # until that box is closed).
 if [ "$holdout" = yes ]; then
-  wine start /unix "$install/fernhaulers.exe" >/dev/null 2>&1
+  wine start /unix "$install/fernhaulers-launcher.exe" >/dev/null 2>&1
   wait_for '^window #32770 Fernhaulers$' "the launcher's box"
 else
   start_launcher
@@ -257,7 +257,7 @@ if [ "$holdout" = yes ]; then
   shoot 6-still-running "$uninstaller"
   # The player ends the launcher (without a window manager Wine gives the keys to the
   # uninstaller's box, which has the foreground, so the launcher's box is not closed by key).
-  wine taskkill /f /im fernhaulers.exe >/dev/null 2>&1 || true
+  wine taskkill /f /im fernhaulers-launcher.exe >/dev/null 2>&1 || true
   wait_gone '^window #32770 Fernhaulers$' "the launcher's box"
   press --in "$uninstaller" Return
 fi

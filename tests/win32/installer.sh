@@ -41,7 +41,7 @@ echo '{"theme":"dark"}' >"$local_app_data/Fernhaulers/launcher.json"
 
 wine "$installer" /S >/dev/null 2>&1 || complain "the installer failed"
 settle
-cmp -s "$launcher" "$install/fernhaulers.exe" || complain "no launcher installed in $install"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "no launcher installed in $install"
 [ -f "$install/Uninstall.exe" ] || complain "no uninstaller in $install"
 [ -f "$shortcut" ] || complain "no Start-menu shortcut"
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
@@ -52,10 +52,10 @@ grep -q -E 'QuietUninstallString +REG_SZ +"C:\\users\\[^\\]+\\AppData\\Local\\Pr
   complain "the uninstall entry has no silent uninstall command: $entries"
 
 # Installing over an older launcher replaces it.
-echo "an older launcher" >"$install/fernhaulers.exe"
+echo "an older launcher" >"$install/fernhaulers-launcher.exe"
 wine "$installer" /S >/dev/null 2>&1 || complain "the second install failed"
 settle
-cmp -s "$launcher" "$install/fernhaulers.exe" || complain "the second install did not replace the launcher"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "the second install did not replace the launcher"
 
 wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d 'C:\x\fernhaulers.exe' /f >/dev/null 2>&1
 wine "$install/Uninstall.exe" /S >/dev/null 2>&1 || complain "the uninstaller failed"

@@ -22,7 +22,7 @@ function sources(folder: string): string[] {
 
 describe("the Turkish table", () => {
   it("has a text for every key, the footer line besides", () => {
-    expect(Object.keys(turkish)).toHaveLength(230);
+    expect(Object.keys(turkish)).toHaveLength(231);
     expect(connectedTo("tr", "fernhaulers.com")).toBe("fernhaulers.com’a bağlı");
     expect(connectedTo("en", "fernhaulers.com")).toBe("Connected to fernhaulers.com");
     const empty = Object.entries(turkish).filter(([key, text]) => key !== "" && text === "");

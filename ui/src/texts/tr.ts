@@ -178,6 +178,7 @@ export const turkish: Readonly<Record<string, string>> = {
   "No Fernhaulers release is out yet.": "Henüz bir Fernhaulers sürümü yayınlanmadı.",
   "The website could not be reached.": "Siteye ulaşılamadı.",
   "A newer Fernhaulers launcher is out. Update Fernhaulers through the package you installed it from.": "Yeni bir Fernhaulers launcher sürümü çıktı. Fernhaulers’ı kurduğun paket üzerinden güncelle.",
+  "The launcher update could not be installed.": "Launcher güncellemesi kurulamadı.",
   "Not available yet": "Henüz kullanılamıyor",
   "Not released yet": "Henüz yayınlanmadı",
   "No news yet": "Henüz haber yok",
