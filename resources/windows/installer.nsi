@@ -21,6 +21,14 @@ Target amd64-unicode
   !error "SITE_URL and HELP_URL must be defined"
 !endif
 
+; With SIGN, a command that signs the program it is given in place (resources/windows/
+; signing.cmake): the uninstaller is signed as it is written, before it is packed, and the
+; installer last.
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
+
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
