@@ -9,7 +9,7 @@
 ;          -DLAUNCHER_FILE=fernhaulers-launcher.exe -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
 ;          -DWELCOME_BITMAP=welcome.bmp -DHEADER_BITMAP=header.bmp
 ;          -DSITE_URL=https://fernhaulers.com -DHELP_URL=https://fernhaulers.com/help
-;          installer.nsi
+;          -DAPP_ID=com.fernhaulers.launcher installer.nsi
 Unicode true
 ; The 32-bit stub fails silently under a 64-bit-only Wine; the launcher is 64-bit anyway.
 Target amd64-unicode
@@ -17,8 +17,8 @@ Target amd64-unicode
 !ifndef VERSION | VERSION_QUAD | LAUNCHER | LAUNCHER_FILE | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
   !error "VERSION, VERSION_QUAD, LAUNCHER, LAUNCHER_FILE, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
 !endif
-!ifndef SITE_URL | HELP_URL
-  !error "SITE_URL and HELP_URL must be defined"
+!ifndef SITE_URL | HELP_URL | APP_ID
+  !error "SITE_URL, HELP_URL and APP_ID must be defined"
 !endif
 
 ; With SIGN, a command that signs the program it is given in place (resources/windows/
@@ -33,6 +33,9 @@ Target amd64-unicode
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "WinMessages.nsh"
+!include "WinVer.nsh"
+!include "WordFunc.nsh"
+!include "x64.nsh"
 
 !define PRODUCT "Fernhaulers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -47,10 +50,15 @@ Target amd64-unicode
 ; The class of the launcher's window (src/shell/win32/window.cpp).
 !define WINDOW_CLASS "FernhaulersMainWindow"
 ; Where the WebView2 Runtime's installs are recorded, as the launcher looks for them
-; (src/shell/win32/runtime.cpp).
-!define RUNTIME_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+; (src/shell/win32/runtime.cpp): the channels Microsoft Edge Update keeps, the library each
+; install holds and the oldest version the launcher works with.
 !define RUNTIME_LIBRARY "EBWebView\x64\EmbeddedBrowserWebView.dll"
-!define RUNTIME_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
+!define RUNTIME_MINIMUM "86.0.616.0"
+!define RUNTIME_FOLDER_VARIABLE "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
+; Microsoft's Evergreen Bootstrapper, which installs the runtime for the user who runs it.
+!define RUNTIME_DOWNLOAD "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+; The web view's profile folder, named after the app id (src/shell/win32/).
+!define WEBVIEW_PROFILE "$LOCALAPPDATA\${APP_ID}"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -131,10 +139,10 @@ LangString DesktopShortcut ${LANG_TURKISH} "&Masaüstü kısayolu oluştur"
 LangString FinishReady ${LANG_ENGLISH} "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nClick Finish to close Setup."
 LangString FinishReady ${LANG_TURKISH} "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nKurulumu kapatmak için Bitir’e tıkla."
 LangString FinishNoRuntime ${LANG_ENGLISH} \
-  "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nThe launcher needs the Microsoft Edge WebView2 Runtime, which this computer does not have yet. Install it from Microsoft's page below, then start ${PRODUCT}."
+  "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nThe launcher needs the Microsoft Edge WebView2 Runtime, which this computer does not have yet. Download Microsoft's installer for it below and run it, then start ${PRODUCT}."
 LangString FinishNoRuntime ${LANG_TURKISH} \
-  "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nBaşlatıcı, bu bilgisayarda henüz olmayan Microsoft Edge WebView2 Runtime’a ihtiyaç duyar. Aşağıdaki Microsoft sayfasından kur, ardından ${PRODUCT}’ı başlat."
-LangString RuntimeLink ${LANG_ENGLISH} "Get the WebView2 Runtime from Microsoft"
+  "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nBaşlatıcı, bu bilgisayarda henüz olmayan Microsoft Edge WebView2 Runtime’a ihtiyaç duyar. Microsoft’un kurulum programını aşağıdan indirip çalıştır, ardından ${PRODUCT}’ı başlat."
+LangString RuntimeLink ${LANG_ENGLISH} "Download the WebView2 Runtime from Microsoft"
 LangString RuntimeLink ${LANG_TURKISH} "WebView2 Runtime’ı Microsoft’tan indir"
 LangString LauncherRunning ${LANG_ENGLISH} \
   "${PRODUCT} is still running. Close it (also in the system tray), then click Retry."
@@ -144,6 +152,14 @@ LangString NotReplaced ${LANG_ENGLISH} "The launcher at $INSTDIR could not be re
 LangString NotReplaced ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı değiştirilemedi."
 LangString NotRemoved ${LANG_ENGLISH} "The launcher at $INSTDIR could not be removed."
 LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırılamadı."
+LangString OldWindows ${LANG_ENGLISH} \
+  "${PRODUCT} needs Windows 10 or later. Setup closes without installing anything."
+LangString OldWindows ${LANG_TURKISH} \
+  "${PRODUCT} için Windows 10 veya daha yeni bir sürüm gerekir. Kurulum hiçbir şey kurmadan kapanıyor."
+LangString ArmWindows10 ${LANG_ENGLISH} \
+  "${PRODUCT} does not run on Windows 10 on ARM; on this computer it needs Windows 11. Setup closes without installing anything."
+LangString ArmWindows10 ${LANG_TURKISH} \
+  "${PRODUCT}, ARM işlemcili bilgisayarlarda Windows 10 üzerinde çalışmaz; bu bilgisayarda Windows 11 gerekir. Kurulum hiçbir şey kurmadan kapanıyor."
 
 ; English or Turkish after the system's language; the language page only for any other.
 !macro CHOOSE_LANGUAGE
@@ -217,8 +233,19 @@ LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırı
 !insertmacro CLOSE_LAUNCHER ""
 !insertmacro CLOSE_LAUNCHER "un."
 
+; The launcher runs on 64-bit Windows 10 and later; an x64 program runs on an ARM computer only
+; under Windows 11 (build 22000), which emulates x64.
 Function .onInit
   !insertmacro CHOOSE_LANGUAGE
+  ${IfNot} ${AtLeastWin10}
+    MessageBox MB_OK|MB_ICONSTOP "$(OldWindows)" /SD IDOK
+    Abort
+  ${EndIf}
+  ${If} ${IsNativeARM64}
+  ${AndIfNot} ${AtLeastBuild} 22000
+    MessageBox MB_OK|MB_ICONSTOP "$(ArmWindows10)" /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -381,23 +408,72 @@ Section "Launcher"
   !endif
 SectionEnd
 
-; Sets $RuntimeFound to 1 when an install of the WebView2 Runtime is recorded and its library
-; is where the record says, looked for as the launcher does: per machine, then per user.
-!macro RUNTIME_RECORD ROOT SOFTWARE BASE
-  ReadRegStr $0 ${ROOT} "${SOFTWARE}${RUNTIME_CLIENT}" "pv"
-  ReadEnvStr $1 "${BASE}"
-  ${If} $0 != ""
-  ${AndIf} $0 != "0.0.0.0"
-  ${AndIf} $1 != ""
-  ${AndIf} ${FileExists} "$1\Microsoft\EdgeWebView\Application\$0\${RUNTIME_LIBRARY}"
-    StrCpy $RuntimeFound 1
+; Sets $RuntimeFound to 1 when an install of a runtime channel is recorded under Microsoft Edge
+; Update's key UPDATE, its library is in the folder the record names (its client state's
+; EBWebView, else the version pv below the base folder BASE) and it is not older than the
+; launcher takes.
+!macro RUNTIME_CHANNEL ROOT UPDATE BASE CLIENT FOLDER
+  ${If} $RuntimeFound = 0
+    ReadRegStr $0 ${ROOT} "${UPDATE}\Clients\${CLIENT}" "pv"
+    ; What an uninstall leaves behind.
+    ${If} $0 == "0.0.0.0"
+      StrCpy $0 ""
+    ${EndIf}
+    ReadRegStr $1 ${ROOT} "${UPDATE}\ClientState\${CLIENT}" "EBWebView"
+    ${If} $1 != ""
+      ${If} $0 == ""
+        ${GetFileName} $1 $0
+      ${EndIf}
+    ${ElseIf} $0 != ""
+      ReadEnvStr $2 "${BASE}"
+      ${If} $2 != ""
+        StrCpy $1 "$2\${FOLDER}\Application\$0"
+      ${EndIf}
+    ${EndIf}
+    ${If} $1 != ""
+    ${AndIf} ${FileExists} "$1\${RUNTIME_LIBRARY}"
+      ${VersionCompare} $0 ${RUNTIME_MINIMUM} $3
+      ${If} $3 <> 2
+        StrCpy $RuntimeFound 1
+      ${EndIf}
+    ${EndIf}
   ${EndIf}
 !macroend
 
-Function FinishPre
+; Each channel the launcher takes (the WebView2 Runtime, Microsoft Edge Beta, Dev, Canary),
+; installed per machine or per user.
+!macro RUNTIME_CHANNELS CLIENT FOLDER
+  !insertmacro RUNTIME_CHANNEL HKLM "SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate" \
+    "ProgramFiles(x86)" "${CLIENT}" "${FOLDER}"
+  !insertmacro RUNTIME_CHANNEL HKCU "Software\Microsoft\EdgeUpdate" "LOCALAPPDATA" \
+    "${CLIENT}" "${FOLDER}"
+!macroend
+
+; Whether the launcher would find a runtime: a folder named by the override variable (relative
+; to the launcher's), which then decides alone, else any channel's install.
+Function FindRuntime
   StrCpy $RuntimeFound 0
-  !insertmacro RUNTIME_RECORD HKLM "SOFTWARE\WOW6432Node\" "ProgramFiles(x86)"
-  !insertmacro RUNTIME_RECORD HKCU "Software\" "LOCALAPPDATA"
+  ReadEnvStr $1 "${RUNTIME_FOLDER_VARIABLE}"
+  ${If} $1 != ""
+    StrCpy $2 $1 1 1
+    StrCpy $3 $1 2
+    ${If} $2 != ":"
+    ${AndIf} $3 != "\\"
+      StrCpy $1 "$INSTDIR\$1"
+    ${EndIf}
+    ${If} ${FileExists} "$1\${RUNTIME_LIBRARY}"
+      StrCpy $RuntimeFound 1
+    ${EndIf}
+    Return
+  ${EndIf}
+  !insertmacro RUNTIME_CHANNELS "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}" "Microsoft\EdgeWebView"
+  !insertmacro RUNTIME_CHANNELS "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}" "Microsoft\Edge Beta"
+  !insertmacro RUNTIME_CHANNELS "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}" "Microsoft\Edge Dev"
+  !insertmacro RUNTIME_CHANNELS "{65C35B14-6C1D-4122-AC46-7148CC9D6497}" "Microsoft\Edge SxS"
+FunctionEnd
+
+Function FinishPre
+  Call FindRuntime
   ${If} $RuntimeFound = 1
     StrCpy $FinishText "$(FinishReady)"
   ${Else}
@@ -426,6 +502,24 @@ Function CreateDesktopShortcut
   CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
 FunctionEnd
 
+; The web view's profile (its cache, cookies and page storage) goes with the launcher; the data
+; folder, which holds the player's settings, logs and client package, stays. The web view's
+; browser processes may hold its files a moment after the launcher has closed.
+Function un.RemoveWebViewProfile
+  StrCpy $2 0
+  ${Do}
+    RMDir /r "${WEBVIEW_PROFILE}"
+    ${IfNot} ${FileExists} "${WEBVIEW_PROFILE}\*.*"
+      Return
+    ${EndIf}
+    IntOp $2 $2 + 1
+    ${If} $2 >= 40
+      Return
+    ${EndIf}
+    Sleep 250
+  ${Loop}
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext current
   Call un.CloseLauncher
@@ -441,5 +535,6 @@ Section "Uninstall"
   Delete "$DESKTOP\${PRODUCT}.lnk"
   ; Starting with Windows would now start nothing.
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
+  Call un.RemoveWebViewProfile
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

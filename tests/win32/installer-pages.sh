@@ -2,9 +2,10 @@
 # The installer as a player meets it, under Wine on an X server of its own, driven with the
 # keyboard in the system's language: welcome, folder (the per-user default), progress and
 # finish, each page kept as a screenshot in ARTIFACTS. With a WebView2 runtime recorded (the
-# test double of tests/win32/webview2_double, put where the runtime's record says) the finish
-# page has "Start Fernhaulers" checked and starts the installed launcher; without one it says
-# the launcher needs the runtime, links Microsoft's download and starts nothing. Then, with the
+# test double of tests/win32/webview2_double, put where the record of a Microsoft Edge Dev for
+# the user says) the finish page has "Start Fernhaulers" checked and starts the installed
+# launcher; with none the launcher takes (only one older than it works with) it says the
+# launcher needs the runtime, links Microsoft's bootstrapper and starts nothing. Then, with the
 # launcher running, a silent install over it and the uninstaller's pages: each asks the
 # launcher to close before its file is replaced or removed, and a launcher that does not close
 # (one showing why it cannot start) makes the uninstaller ask the player to close it and try
@@ -30,6 +31,7 @@ esac
 wine_prefix_begin "$template" "pages-$case"
 trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+wine_prefix_windows10
 mkdir -p "$artifacts"
 rm -f "$artifacts/$case"-*.png
 
@@ -103,12 +105,21 @@ profile="$WINEPREFIX/drive_c/users/$(id -un)"
 install="$profile/AppData/Local/Programs/Fernhaulers"
 desktop_shortcut="$profile/Desktop/Fernhaulers.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fernhaulers'
-runtime_key='HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 if [ "$runtime" = yes ]; then
-  library="$profile/AppData/Local/Microsoft/EdgeWebView/Application/120.0.2210.91/EBWebView/x64"
+  # Microsoft Edge Dev for this user, whose client state names its folder (no version value).
+  folder='C:\users\'"$(id -un)"'\AppData\Local\Microsoft\Edge Dev\Application\121.0.2277.4'
+  library="$profile/AppData/Local/Microsoft/Edge Dev/Application/121.0.2277.4/EBWebView/x64"
   mkdir -p "$library"
   cp "$double" "$library/EmbeddedBrowserWebView.dll"
-  wine reg add "$runtime_key" /v pv /t REG_SZ /d 120.0.2210.91 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Microsoft\EdgeUpdate\ClientState\{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}' \
+    /v EBWebView /t REG_SZ /d "$folder" /f >/dev/null 2>&1
+else
+  # Only a runtime older than the launcher takes, for the machine.
+  library="$WINEPREFIX/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application/85.0.564.40/EBWebView/x64"
+  mkdir -p "$library"
+  cp "$double" "$library/EmbeddedBrowserWebView.dll"
+  wine reg add 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+    /v pv /t REG_SZ /d 85.0.564.40 /f >/dev/null 2>&1
 fi
 
 # The launcher the finish page starts notes its start.

@@ -2,8 +2,8 @@
 # The installer under Wine, silently as the self-update runs it: it installs per user into
 # %LOCALAPPDATA%\Programs\Fernhaulers with a Start-menu shortcut and an uninstaller registered
 # under HKEY_CURRENT_USER (with its size, the web site SITE_URL and its help page); run again it
-# replaces the launcher; the uninstaller, silent too, removes all of that and leaves the
-# player's data folder alone.
+# replaces the launcher; the uninstaller, silent too, removes all of that and the web view's
+# profile folder, and leaves the player's data folder alone.
 # usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION SITE_URL
 set -euo pipefail
 template=$1 installer=$2 launcher=$3 version=$4 site_url=$5
@@ -16,6 +16,7 @@ trap wine_prefix_end EXIT
 # the pipes of this script.
 serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
 serve
+wine_prefix_windows10
 wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
 # The uninstaller works from a copy in the temporary folder and returns at once: wait until
 # every program of the prefix has ended (and its server with them).
@@ -57,7 +58,11 @@ wine "$installer" /S >/dev/null 2>&1 || complain "the second install failed"
 settle
 cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "the second install did not replace the launcher"
 
-wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d 'C:\x\fernhaulers.exe' /f >/dev/null 2>&1
+wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d 'C:\x\fernhaulers-launcher.exe' /f >/dev/null 2>&1
+# What the web view keeps of the launcher's page: its cache, cookies and storage.
+profile_folder="$local_app_data/com.fernhaulers.launcher"
+mkdir -p "$profile_folder/EBWebView/Default/Local Storage"
+echo cached >"$profile_folder/EBWebView/Default/Local Storage/000003.log"
 wine "$install/Uninstall.exe" /S >/dev/null 2>&1 || complain "the uninstaller failed"
 settle
 [ ! -e "$install" ] || complain "the uninstaller left $install: $(ls "$install")"
@@ -66,6 +71,7 @@ if wine reg query "$key" >/dev/null 2>&1; then complain "the uninstaller left it
 if wine reg query "$run_key" /v Fernhaulers >/dev/null 2>&1; then
   complain "the uninstaller left the autostart value"
 fi
+[ ! -e "$profile_folder" ] || complain "the uninstaller left the web view's profile folder"
 grep -q dark "$local_app_data/Fernhaulers/launcher.json" 2>/dev/null ||
   complain "the uninstaller touched the data folder"
 

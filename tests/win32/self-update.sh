@@ -30,6 +30,7 @@ stop() {
 trap stop EXIT
 serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
 serve
+wine_prefix_windows10
 wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
 settle() {
   /usr/lib/wine/wineserver -w

@@ -17,6 +17,7 @@ unset DISPLAY WAYLAND_DISPLAY FH_SIGN_TIMESTAMP_URL
 trap wine_prefix_end EXIT
 serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
 serve
+wine_prefix_windows10
 failed=0
 complain() { echo "signing: $*" >&2; failed=1; }
 
