@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installer refuses Windows before 10, as Wine reports it when told to be that version
 # (winecfg /v): silently it ends with exit code 2 and installs nothing; with its pages it says
-# why in the system's language, English or Turkish, in a box (read by the dialog probe). On
+# why in the system's language, English or Turkish, in a box (read by the dialog probe; its
+# screenshot is ARTIFACTS/LANGUAGE-old-windows.png). On
 # Windows 10 it installs. (Wine 8 cannot be Windows 11, nor an ARM computer.)
-# usage: windows-version.sh TEMPLATE INSTALLER PROBE
+# usage: windows-version.sh TEMPLATE INSTALLER PROBE ARTIFACTS
 set -euo pipefail
-template=$1 installer=$2 probe=$3
+template=$1 installer=$2 probe=$3 artifacts=$4
 . "$(dirname "$0")/../support/wine-prefix.sh"
 wine_prefix_begin "$template" windows-version
 trap wine_prefix_end EXIT
@@ -64,6 +65,8 @@ while IFS='|' read -r name text; do
   done
   grep -q -E '^control [0-9]+ Static - enabled '"$text"'$' <<<"$shown" ||
     complain "in $name the box does not say: $text; on the screen: $shown"
+  mkdir -p "$artifacts"
+  import -window root "$artifacts/${name%_*}-old-windows.png" 2>/dev/null || true
   /usr/lib/wine/wineserver -k || true
   wait || true
   serve
