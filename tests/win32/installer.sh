@@ -3,10 +3,13 @@
 # %LOCALAPPDATA%\Programs\Fernhaulers with a Start-menu shortcut and an uninstaller registered
 # under HKEY_CURRENT_USER (with its size, the web site SITE_URL and its help page); run again it
 # replaces the launcher; the uninstaller, silent too, removes all of that and the web view's
-# profile folder, and leaves the player's data folder alone.
-# usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION SITE_URL
+# profile folder, and leaves the player's data folder alone. Over an install of the earlier
+# name, fernhaulers.exe (EARLIER_INSTALLER's), run silently from a shell that is not the
+# earlier launcher's hand-over, it moves the launcher to its name and the autostart value with
+# it, but leaves that shell alone and starts nothing.
+# usage: installer.sh TEMPLATE INSTALLER LAUNCHER VERSION SITE_URL EARLIER_INSTALLER
 set -euo pipefail
-template=$1 installer=$2 launcher=$3 version=$4 site_url=$5
+template=$1 installer=$2 launcher=$3 version=$4 site_url=$5 earlier=$6
 . "$(dirname "$0")/../support/wine-prefix.sh"
 . "$(dirname "$0")/uninstall-entry.sh"
 wine_prefix_begin "$template" installer
@@ -74,6 +77,26 @@ fi
 [ ! -e "$profile_folder" ] || complain "the uninstaller left the web view's profile folder"
 grep -q dark "$local_app_data/Fernhaulers/launcher.json" 2>/dev/null ||
   complain "the uninstaller touched the data folder"
+
+# The earlier name, replaced by a script's silent run in a shell that goes on afterwards.
+wine "$earlier" /S >/dev/null 2>&1 || complain "the installer of the earlier name failed"
+settle
+[ -f "$install/fernhaulers.exe" ] || complain "the installer of the earlier name put nothing down"
+earlier_file="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers.exe"
+wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d "\"$earlier_file\"" /f >/dev/null 2>&1
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+printf '"%s" /S\r\necho went on> "%s"\r\n' "$(windows_path "$installer")" \
+  "$(windows_path "$run/after")" >"$run/script.cmd"
+FERNHAULERS_START_NOTE=$(windows_path "$run/note") \
+  wine cmd /D /C "$(windows_path "$run/script.cmd")" >/dev/null 2>&1 || true
+settle
+[ -f "$run/after" ] || complain "the installer ended the shell that ran it"
+[ ! -e "$run/note" ] || complain "a silent install started the launcher: $(cat "$run/note")"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "the earlier name was not moved"
+[ -z "$(find "$install" -iname 'Fernhaulers.exe')" ] || complain "the earlier file was left"
+moved=$(wine reg query "$run_key" /v Fernhaulers 2>/dev/null | tr -d '\r' || true)
+grep -q -F 'Fernhaulers\fernhaulers-launcher.exe"' <<<"$moved" ||
+  complain "the autostart value does not follow the launcher: $moved"
 
 [ "$failed" = 0 ] && echo "installer: passed"
 exit "$failed"
