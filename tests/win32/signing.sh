@@ -63,6 +63,37 @@ cp "$cli" "$run/files/wrong.exe"
 cmp -s "$cli" "$run/files/wrong.exe" || complain "a failed signing changed the file"
 rm "$run/files/wrong.exe"
 
+# A time-stamping server is asked only when one is named, and the password is left to its
+# file: seen through a stand-in for osslsigncode that notes its arguments, so no server is
+# contacted.
+mkdir "$run/stand-in"
+cat >"$run/stand-in/osslsigncode" <<'STAND_IN'
+#!/bin/sh
+printf '%s\n' "$*" >>"$STAND_IN_LOG"
+while [ $# -gt 0 ]; do
+  case "$1" in -in) in=$2; shift ;; -out) out=$2; shift ;; esac
+  shift
+done
+cp "$in" "$out"
+STAND_IN
+chmod +x "$run/stand-in/osslsigncode"
+cp "$cli" "$run/stamped.exe"
+for timestamp in http://127.0.0.1:9/stamp ""; do
+  : >"$run/stand-in.log"
+  STAND_IN_LOG="$run/stand-in.log" PATH="$run/stand-in:$PATH" "$signer" --pkcs12 "$pki/signer.p12" \
+    --password-file "$pki/password" ${timestamp:+--timestamp "$timestamp"} "$run/stamped.exe" \
+    >>"$output" 2>&1 || complain "the stand-in did not sign"
+  called=$(cat "$run/stand-in.log")
+  if [ -n "$timestamp" ]; then
+    grep -q -F -- "-ts $timestamp " <<<"$called" || complain "the server named was not asked: $called"
+  else
+    grep -q -F -- "-ts" <<<"$called" && complain "a time stamp was asked for with no server named"
+  fi
+  grep -q -F -- "-readpass $pki/password " <<<"$called" ||
+    complain "the password was not left to its file: $called"
+  cat "$run/stand-in.log" >>"$output"
+done
+
 # The signing command as the build makes it: the settings in a script, the program its argument.
 cat >"$run/sign" <<EOF
 #!/bin/sh
