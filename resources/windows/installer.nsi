@@ -36,6 +36,9 @@ Target amd64-unicode
 !include "WinVer.nsh"
 !include "WordFunc.nsh"
 !include "x64.nsh"
+!addincludedir "${__FILEDIR__}"
+; FindRuntime and $RuntimeFound: whether the launcher would find a WebView2 runtime.
+!include "runtime.nsh"
 
 !define PRODUCT "Fernhaulers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -49,12 +52,6 @@ Target amd64-unicode
 !endif
 ; The class of the launcher's window (src/shell/win32/window.cpp).
 !define WINDOW_CLASS "FernhaulersMainWindow"
-; Where the WebView2 Runtime's installs are recorded, as the launcher looks for them
-; (src/shell/win32/runtime.cpp): the channels Microsoft Edge Update keeps, the library each
-; install holds and the oldest version the launcher works with.
-!define RUNTIME_LIBRARY "EBWebView\x64\EmbeddedBrowserWebView.dll"
-!define RUNTIME_MINIMUM "86.0.616.0"
-!define RUNTIME_FOLDER_VARIABLE "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 ; Microsoft's Evergreen Bootstrapper, which installs the runtime for the user who runs it.
 !define RUNTIME_DOWNLOAD "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
 ; The web view's profile folder, named after the app id (src/shell/win32/).
@@ -98,7 +95,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
 
 Var FinishText
-Var RuntimeFound
 
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
@@ -407,70 +403,6 @@ Section "Launcher"
     ${EndIf}
   !endif
 SectionEnd
-
-; Sets $RuntimeFound to 1 when an install of a runtime channel is recorded under Microsoft Edge
-; Update's key UPDATE, its library is in the folder the record names (its client state's
-; EBWebView, else the version pv below the base folder BASE) and it is not older than the
-; launcher takes.
-!macro RUNTIME_CHANNEL ROOT UPDATE BASE CLIENT FOLDER
-  ${If} $RuntimeFound = 0
-    ReadRegStr $0 ${ROOT} "${UPDATE}\Clients\${CLIENT}" "pv"
-    ; What an uninstall leaves behind.
-    ${If} $0 == "0.0.0.0"
-      StrCpy $0 ""
-    ${EndIf}
-    ReadRegStr $1 ${ROOT} "${UPDATE}\ClientState\${CLIENT}" "EBWebView"
-    ${If} $1 != ""
-      ${If} $0 == ""
-        ${GetFileName} $1 $0
-      ${EndIf}
-    ${ElseIf} $0 != ""
-      ReadEnvStr $2 "${BASE}"
-      ${If} $2 != ""
-        StrCpy $1 "$2\${FOLDER}\Application\$0"
-      ${EndIf}
-    ${EndIf}
-    ${If} $1 != ""
-    ${AndIf} ${FileExists} "$1\${RUNTIME_LIBRARY}"
-      ${VersionCompare} $0 ${RUNTIME_MINIMUM} $3
-      ${If} $3 <> 2
-        StrCpy $RuntimeFound 1
-      ${EndIf}
-    ${EndIf}
-  ${EndIf}
-!macroend
-
-; Each channel the launcher takes (the WebView2 Runtime, Microsoft Edge Beta, Dev, Canary),
-; installed per machine or per user.
-!macro RUNTIME_CHANNELS CLIENT FOLDER
-  !insertmacro RUNTIME_CHANNEL HKLM "SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate" \
-    "ProgramFiles(x86)" "${CLIENT}" "${FOLDER}"
-  !insertmacro RUNTIME_CHANNEL HKCU "Software\Microsoft\EdgeUpdate" "LOCALAPPDATA" \
-    "${CLIENT}" "${FOLDER}"
-!macroend
-
-; Whether the launcher would find a runtime: a folder named by the override variable (relative
-; to the launcher's), which then decides alone, else any channel's install.
-Function FindRuntime
-  StrCpy $RuntimeFound 0
-  ReadEnvStr $1 "${RUNTIME_FOLDER_VARIABLE}"
-  ${If} $1 != ""
-    StrCpy $2 $1 1 1
-    StrCpy $3 $1 2
-    ${If} $2 != ":"
-    ${AndIf} $3 != "\\"
-      StrCpy $1 "$INSTDIR\$1"
-    ${EndIf}
-    ${If} ${FileExists} "$1\${RUNTIME_LIBRARY}"
-      StrCpy $RuntimeFound 1
-    ${EndIf}
-    Return
-  ${EndIf}
-  !insertmacro RUNTIME_CHANNELS "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}" "Microsoft\EdgeWebView"
-  !insertmacro RUNTIME_CHANNELS "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}" "Microsoft\Edge Beta"
-  !insertmacro RUNTIME_CHANNELS "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}" "Microsoft\Edge Dev"
-  !insertmacro RUNTIME_CHANNELS "{65C35B14-6C1D-4122-AC46-7148CC9D6497}" "Microsoft\Edge SxS"
-FunctionEnd
 
 Function FinishPre
   Call FindRuntime
