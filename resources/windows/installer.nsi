@@ -5,37 +5,57 @@
 ; it silently, as the self-update's hand-over does: no page, no question, the launcher not
 ; started, the folder an earlier install chose kept. The player's data folder is never touched.
 ;
-; makensis -DVERSION=0.1.14 -DVERSION_QUAD=0.1.14.0 -DLAUNCHER=fernhaulers.exe
-;          -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
+; makensis -DVERSION=0.1.14 -DVERSION_QUAD=0.1.14.0 -DLAUNCHER=build/fernhaulers-launcher.exe
+;          -DLAUNCHER_FILE=fernhaulers-launcher.exe -DOUTFILE=Fernhaulers-Setup-0.1.14.exe -DICON=fernhaulers.ico
 ;          -DWELCOME_BITMAP=welcome.bmp -DHEADER_BITMAP=header.bmp
 ;          -DSITE_URL=https://fernhaulers.com -DHELP_URL=https://fernhaulers.com/help
-;          installer.nsi
+;          -DAPP_ID=com.fernhaulers.launcher installer.nsi
 Unicode true
 ; The 32-bit stub fails silently under a 64-bit-only Wine; the launcher is 64-bit anyway.
 Target amd64-unicode
 
-!ifndef VERSION | VERSION_QUAD | LAUNCHER | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
-  !error "VERSION, VERSION_QUAD, LAUNCHER, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
+!ifndef VERSION | VERSION_QUAD | LAUNCHER | LAUNCHER_FILE | OUTFILE | ICON | WELCOME_BITMAP | HEADER_BITMAP
+  !error "VERSION, VERSION_QUAD, LAUNCHER, LAUNCHER_FILE, OUTFILE, ICON, WELCOME_BITMAP and HEADER_BITMAP must be defined"
 !endif
-!ifndef SITE_URL | HELP_URL
-  !error "SITE_URL and HELP_URL must be defined"
+!ifndef SITE_URL | HELP_URL | APP_ID
+  !error "SITE_URL, HELP_URL and APP_ID must be defined"
+!endif
+
+; With SIGN, a command that signs the program it is given in place (resources/windows/
+; signing.cmake): the uninstaller is signed as it is written, before it is packed, and the
+; installer last.
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
 !endif
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "WinMessages.nsh"
+!include "WinVer.nsh"
+!include "WordFunc.nsh"
+!include "x64.nsh"
+!addincludedir "${__FILEDIR__}"
+; FindRuntime and $RuntimeFound: whether the launcher would find a WebView2 runtime.
+!include "runtime.nsh"
 
 !define PRODUCT "Fernhaulers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; The launcher's file before 0.1.15. The client package's game starter is Fernhaulers.exe, and
+; Windows' file names ignore case, so the launcher took itself for the starter: an install of
+; that name is moved to LAUNCHER_FILE (which only tests of that move set to this name).
+!define EARLIER_LAUNCHER_FILE "fernhaulers.exe"
+!if "${LAUNCHER_FILE}" != "${EARLIER_LAUNCHER_FILE}"
+  !define MOVES_EARLIER_LAUNCHER
+!endif
 ; The class of the launcher's window (src/shell/win32/window.cpp).
 !define WINDOW_CLASS "FernhaulersMainWindow"
-; Where the WebView2 Runtime's installs are recorded, as the launcher looks for them
-; (src/shell/win32/runtime.cpp).
-!define RUNTIME_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-!define RUNTIME_LIBRARY "EBWebView\x64\EmbeddedBrowserWebView.dll"
-!define RUNTIME_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
+; Microsoft's Evergreen Bootstrapper, which installs the runtime for the user who runs it.
+!define RUNTIME_DOWNLOAD "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+; The web view's profile folder, named after the app id (src/shell/win32/).
+!define WEBVIEW_PROFILE "$LOCALAPPDATA\${APP_ID}"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -75,7 +95,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
 
 Var FinishText
-Var RuntimeFound
 
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
@@ -116,10 +135,10 @@ LangString DesktopShortcut ${LANG_TURKISH} "&Masaüstü kısayolu oluştur"
 LangString FinishReady ${LANG_ENGLISH} "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nClick Finish to close Setup."
 LangString FinishReady ${LANG_TURKISH} "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nKurulumu kapatmak için Bitir’e tıkla."
 LangString FinishNoRuntime ${LANG_ENGLISH} \
-  "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nThe launcher needs the Microsoft Edge WebView2 Runtime, which this computer does not have yet. Install it from Microsoft's page below, then start ${PRODUCT}."
+  "${PRODUCT} has been installed on your computer.$\r$\n$\r$\nThe launcher needs the Microsoft Edge WebView2 Runtime, which this computer does not have yet. Download Microsoft's installer for it below and run it, then start ${PRODUCT}."
 LangString FinishNoRuntime ${LANG_TURKISH} \
-  "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nBaşlatıcı, bu bilgisayarda henüz olmayan Microsoft Edge WebView2 Runtime’a ihtiyaç duyar. Aşağıdaki Microsoft sayfasından kur, ardından ${PRODUCT}’ı başlat."
-LangString RuntimeLink ${LANG_ENGLISH} "Get the WebView2 Runtime from Microsoft"
+  "${PRODUCT} bilgisayarına kuruldu.$\r$\n$\r$\nBaşlatıcı, bu bilgisayarda henüz olmayan Microsoft Edge WebView2 Runtime’a ihtiyaç duyar. Microsoft’un kurulum programını aşağıdan indirip çalıştır, ardından ${PRODUCT}’ı başlat."
+LangString RuntimeLink ${LANG_ENGLISH} "Download the WebView2 Runtime from Microsoft"
 LangString RuntimeLink ${LANG_TURKISH} "WebView2 Runtime’ı Microsoft’tan indir"
 LangString LauncherRunning ${LANG_ENGLISH} \
   "${PRODUCT} is still running. Close it (also in the system tray), then click Retry."
@@ -129,6 +148,14 @@ LangString NotReplaced ${LANG_ENGLISH} "The launcher at $INSTDIR could not be re
 LangString NotReplaced ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı değiştirilemedi."
 LangString NotRemoved ${LANG_ENGLISH} "The launcher at $INSTDIR could not be removed."
 LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırılamadı."
+LangString OldWindows ${LANG_ENGLISH} \
+  "${PRODUCT} needs Windows 10 or later. Setup closes without installing anything."
+LangString OldWindows ${LANG_TURKISH} \
+  "${PRODUCT} için Windows 10 veya daha yeni bir sürüm gerekir. Kurulum hiçbir şey kurmadan kapanıyor."
+LangString ArmWindows10 ${LANG_ENGLISH} \
+  "${PRODUCT} does not run on Windows 10 on ARM; on this computer it needs Windows 11. Setup closes without installing anything."
+LangString ArmWindows10 ${LANG_TURKISH} \
+  "${PRODUCT}, ARM işlemcili bilgisayarlarda Windows 10 üzerinde çalışmaz; bu bilgisayarda Windows 11 gerekir. Kurulum hiçbir şey kurmadan kapanıyor."
 
 ; English or Turkish after the system's language; the language page only for any other.
 !macro CHOOSE_LANGUAGE
@@ -143,21 +170,29 @@ LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırı
   ${EndIf}
 !macroend
 
-; Sets $0 to 1 when the launcher's file in $INSTDIR can be written (or is not there), else 0: a
-; running launcher holds it.
-!macro LAUNCHER_FILE_FREE UN
-  Function ${UN}LauncherFileFree
-    StrCpy $0 1
-    ${IfNot} ${FileExists} "$INSTDIR\fernhaulers.exe"
-      Return
-    ${EndIf}
+; Sets $0 to 0 when the file can be neither written nor found missing: a running launcher
+; holds it.
+!macro FILE_FREE FILE
+  ${If} ${FileExists} "${FILE}"
     ClearErrors
-    FileOpen $1 "$INSTDIR\fernhaulers.exe" a
+    FileOpen $1 "${FILE}" a
     ${If} ${Errors}
       StrCpy $0 0
     ${Else}
       FileClose $1
     ${EndIf}
+  ${EndIf}
+!macroend
+
+; Sets $0 to 1 when the launcher's files in $INSTDIR, under its name and its earlier one, can
+; be written (or are not there), else 0.
+!macro LAUNCHER_FILE_FREE UN
+  Function ${UN}LauncherFileFree
+    StrCpy $0 1
+    !insertmacro FILE_FREE "$INSTDIR\${LAUNCHER_FILE}"
+    !ifdef MOVES_EARLIER_LAUNCHER
+      !insertmacro FILE_FREE "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    !endif
   FunctionEnd
 !macroend
 !insertmacro LAUNCHER_FILE_FREE ""
@@ -194,13 +229,132 @@ LangString NotRemoved ${LANG_TURKISH} "$INSTDIR içindeki başlatıcı kaldırı
 !insertmacro CLOSE_LAUNCHER ""
 !insertmacro CLOSE_LAUNCHER "un."
 
+; The launcher runs on 64-bit Windows 10 and later; an x64 program runs on an ARM computer only
+; under Windows 11 (build 22000), which emulates x64.
 Function .onInit
   !insertmacro CHOOSE_LANGUAGE
+  ${IfNot} ${AtLeastWin10}
+    MessageBox MB_OK|MB_ICONSTOP "$(OldWindows)" /SD IDOK
+    Abort
+  ${EndIf}
+  ${If} ${IsNativeARM64}
+  ${AndIfNot} ${AtLeastBuild} 22000
+    MessageBox MB_OK|MB_ICONSTOP "$(ArmWindows10)" /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
   !insertmacro CHOOSE_LANGUAGE
 FunctionEnd
+
+!ifdef MOVES_EARLIER_LAUNCHER
+Var HandoverToEnd
+
+; The process ID of this installer's parent.
+!macro PARENT_PROCESS OUT
+  System::Alloc 48
+  Pop $1
+  ; PROCESS_BASIC_INFORMATION: the parent's ID is its last member.
+  System::Call 'ntdll::NtQueryInformationProcess(p -1, i 0, p r1, i 48, p 0) i .r2'
+  StrCpy ${OUT} 0
+  ${If} $2 = 0
+    System::Call '*$1(l, l, l, l, l, l .s)'
+    Pop ${OUT}
+  ${EndIf}
+  System::Free $1
+!macroend
+
+; $3 becomes the command line of the process whose handle is in $4 (which may read its memory),
+; or "": from its process environment block's parameters, as winternl.h lays them out.
+Function ProcessCommandLine
+  StrCpy $3 ""
+  System::Alloc 48
+  Pop $1
+  System::Call 'ntdll::NtQueryInformationProcess(p r4, i 0, p r1, i 48, p 0) i .r2'
+  ${If} $2 = 0
+    System::Call '*$1(l, p .r5)'
+    ; PEB.ProcessParameters, then RTL_USER_PROCESS_PARAMETERS.CommandLine.
+    IntPtrOp $5 $5 + 0x20
+    System::Call 'kernel32::ReadProcessMemory(p r4, p r5, *p .r5, i 8, p 0) i .r2'
+    ${If} $2 <> 0
+      IntPtrOp $5 $5 + 0x70
+      System::Call 'kernel32::ReadProcessMemory(p r4, p r5, p r1, i 16, p 0) i .r2'
+      System::Call '*$1(&i2 .r6, &i2, &i4, p .r5)'
+      ; Longer than the hand-over ever is: not one.
+      ${If} $2 <> 0
+      ${AndIf} $6 < 2000
+        System::Free $1
+        System::Alloc 2048
+        Pop $1
+        System::Call 'kernel32::ReadProcessMemory(p r4, p r5, p r1, i r6, p 0) i .r2'
+        ${If} $2 <> 0
+          System::Call '*$1(&w1023 .r3)'
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  System::Free $1
+FunctionEnd
+
+; The launcher of the earlier name hands over with a shell that runs this installer and then
+; starts the launcher at its earlier path, which is gone by then (on Windows that shows a box
+; saying so). Sets $HandoverToEnd to that shell's process handle when this silent run is that
+; hand-over: the parent is a shell whose command line ends by starting the earlier launcher.
+Function FindEarlierHandover
+  StrCpy $HandoverToEnd 0
+  ${IfNot} ${Silent}
+  ${OrIfNot} ${FileExists} "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    Return
+  ${EndIf}
+  !insertmacro PARENT_PROCESS $0
+  ; PROCESS_TERMINATE | PROCESS_VM_READ | PROCESS_QUERY_INFORMATION
+  System::Call 'kernel32::OpenProcess(i 0x411, i 0, i r0) p .r4'
+  ${If} $4 = 0
+    Return
+  ${EndIf}
+  Call ProcessCommandLine
+  StrCpy $7 'start "" "$INSTDIR\${EARLIER_LAUNCHER_FILE}""'
+  StrLen $8 $7
+  IntOp $8 0 - $8
+  StrCpy $9 $3 "" $8
+  ; StrCmp ignores letter case, as Windows' file names do.
+  ${If} $3 != ""
+  ${AndIf} $9 == $7
+    StrCpy $HandoverToEnd $4
+  ${Else}
+    System::Call 'kernel32::CloseHandle(p r4)'
+  ${EndIf}
+FunctionEnd
+
+; The earlier file goes; the autostart value follows the launcher to its name.
+Function MoveEarlierLauncher
+  ${IfNot} ${FileExists} "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    Return
+  ${EndIf}
+  ClearErrors
+  Delete "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "$(NotReplaced)"
+  ${EndIf}
+  ReadRegStr $0 HKCU "${RUN_KEY}" "${PRODUCT}"
+  ${If} $0 == '"$INSTDIR\${EARLIER_LAUNCHER_FILE}"'
+  ${OrIf} $0 == "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
+    WriteRegStr HKCU "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\${LAUNCHER_FILE}"'
+  ${EndIf}
+FunctionEnd
+
+; The earlier launcher's hand-over ends here instead of starting a file that is gone, and the
+; launcher under its name is started as that shell would have.
+Function EndEarlierHandover
+  System::Call 'kernel32::TerminateProcess(p $HandoverToEnd, i 0)'
+  System::Call 'kernel32::CloseHandle(p $HandoverToEnd)'
+  StrCpy $HandoverToEnd 0
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\${LAUNCHER_FILE}"'
+FunctionEnd
+!endif
 
 Section "Launcher"
   SetShellVarContext current
@@ -210,21 +364,30 @@ Section "Launcher"
     SetErrorLevel 2
     Abort "$(NotReplaced)"
   ${EndIf}
+  !ifdef MOVES_EARLIER_LAUNCHER
+    Call FindEarlierHandover
+  !endif
   ClearErrors
-  File "/oname=fernhaulers.exe" "${LAUNCHER}"
+  File "/oname=${LAUNCHER_FILE}" "${LAUNCHER}"
   ${If} ${Errors}
     SetErrorLevel 2
     Abort "$(NotReplaced)"
   ${EndIf}
+  !ifdef MOVES_EARLIER_LAUNCHER
+    Call MoveEarlierLauncher
+  !endif
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
+  ${If} ${FileExists} "$DESKTOP\${PRODUCT}.lnk"
+    CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
+  ${EndIf}
 
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\fernhaulers.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${LAUNCHER_FILE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
@@ -234,25 +397,15 @@ Section "Launcher"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  !ifdef MOVES_EARLIER_LAUNCHER
+    ${If} $HandoverToEnd <> 0
+      Call EndEarlierHandover
+    ${EndIf}
+  !endif
 SectionEnd
 
-; Sets $RuntimeFound to 1 when an install of the WebView2 Runtime is recorded and its library
-; is where the record says, looked for as the launcher does: per machine, then per user.
-!macro RUNTIME_RECORD ROOT SOFTWARE BASE
-  ReadRegStr $0 ${ROOT} "${SOFTWARE}${RUNTIME_CLIENT}" "pv"
-  ReadEnvStr $1 "${BASE}"
-  ${If} $0 != ""
-  ${AndIf} $0 != "0.0.0.0"
-  ${AndIf} $1 != ""
-  ${AndIf} ${FileExists} "$1\Microsoft\EdgeWebView\Application\$0\${RUNTIME_LIBRARY}"
-    StrCpy $RuntimeFound 1
-  ${EndIf}
-!macroend
-
 Function FinishPre
-  StrCpy $RuntimeFound 0
-  !insertmacro RUNTIME_RECORD HKLM "SOFTWARE\WOW6432Node\" "ProgramFiles(x86)"
-  !insertmacro RUNTIME_RECORD HKCU "Software\" "LOCALAPPDATA"
+  Call FindRuntime
   ${If} $RuntimeFound = 1
     StrCpy $FinishText "$(FinishReady)"
   ${Else}
@@ -272,13 +425,31 @@ FunctionEnd
 
 Function StartLauncher
   SetOutPath "$INSTDIR"
-  Exec '"$INSTDIR\fernhaulers.exe"'
+  Exec '"$INSTDIR\${LAUNCHER_FILE}"'
 FunctionEnd
 
 Function CreateDesktopShortcut
   SetShellVarContext current
   SetOutPath "$INSTDIR"
-  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\fernhaulers.exe"
+  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${LAUNCHER_FILE}"
+FunctionEnd
+
+; The web view's profile (its cache, cookies and page storage) goes with the launcher; the data
+; folder, which holds the player's settings, logs and client package, stays. The web view's
+; browser processes may hold its files a moment after the launcher has closed.
+Function un.RemoveWebViewProfile
+  StrCpy $2 0
+  ${Do}
+    RMDir /r "${WEBVIEW_PROFILE}"
+    ${IfNot} ${FileExists} "${WEBVIEW_PROFILE}\*.*"
+      Return
+    ${EndIf}
+    IntOp $2 $2 + 1
+    ${If} $2 >= 40
+      Return
+    ${EndIf}
+    Sleep 250
+  ${Loop}
 FunctionEnd
 
 Section "Uninstall"
@@ -288,12 +459,14 @@ Section "Uninstall"
     SetErrorLevel 2
     Abort "$(NotRemoved)"
   ${EndIf}
-  Delete "$INSTDIR\fernhaulers.exe"
+  Delete "$INSTDIR\${LAUNCHER_FILE}"
+  Delete "$INSTDIR\${EARLIER_LAUNCHER_FILE}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$DESKTOP\${PRODUCT}.lnk"
   ; Starting with Windows would now start nothing.
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
+  Call un.RemoveWebViewProfile
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "build_config.h"
 #include "core/text.h"
 #include "data/data_folder.h"
 #include "platform/files.h"
@@ -14,7 +15,6 @@ namespace fh {
 namespace {
 
 constexpr const char* settings_file = "launcher.json";
-constexpr const char* launcher_program = "fernhaulers";
 constexpr const char* command_line_program = "fernhaulers-cli";
 
 bool regular_file(const std::filesystem::path& path) {
@@ -31,7 +31,7 @@ Result<std::filesystem::path> autostart_program() {
     if (!equal_ignoring_ascii_case(path_utf8(executable->filename()),
                                    platform::program_file_name(command_line_program)))
         return std::move(*executable);
-    auto launcher = utf8_path(platform::program_file_name(launcher_program));
+    auto launcher = utf8_path(build::launcher_file);
     auto beside = executable->parent_path() / launcher;
     if (regular_file(beside)) return beside;
     if (auto folder = platform::launcher_install_folder();

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/client_package.h"
 #include "data/data_folder.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fh {
@@ -24,7 +25,9 @@ std::optional<std::filesystem::path> find_game_starter() {
     auto executable = platform::executable_path();
     if (!executable) return std::nullopt;
     auto beside = executable->parent_path() / client_package::starter;
-    if (regular_file(beside)) return beside;
+    // Never the launcher itself, whatever it is called: running it would open a second
+    // launcher, not the game.
+    if (regular_file(beside) && !same_file(beside, *executable)) return beside;
     auto data = data_folder();
     if (!data) return std::nullopt;
     auto installed = *data / client_package::client_folder / client_package::starter;

@@ -12,7 +12,7 @@
 namespace fh {
 
 // The game starter of the client package: beside the launcher's own executable first, then in
-// the client folder; only a regular file counts.
+// the client folder; only a regular file counts, and never the running executable itself.
 std::optional<std::filesystem::path> find_game_starter();
 
 // What a starter run told: the last line of its output, trimmed; empty output gives "".

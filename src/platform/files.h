@@ -99,6 +99,12 @@ std::optional<EntryKind> entry_kind(const std::filesystem::path& path);
 std::optional<std::uint64_t> file_size(const std::filesystem::path& file);
 std::optional<std::uint64_t> last_write_seconds(const std::filesystem::path& file);
 
+// Whether two names lead to one and the same file, told by the file's identity (on Windows
+// its volume and file index, elsewhere its device and inode), not by the names: a hard link,
+// a symbolic link or another letter case is still the same file. A name that cannot be
+// opened is no file, so it is the same as nothing.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Creates a folder and its missing parents; fails with the system error text.
 Result<void> create_folders(const std::filesystem::path& folder);
 

@@ -50,7 +50,8 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // The full path of the running executable.
 Result<std::filesystem::path> executable_path();
 
-// The file name of the program called `name` on this system ("fernhaulers.exe" on Windows).
+// The file name of the program called `name` on this system ("fernhaulers-cli.exe" on
+// Windows).
 std::string program_file_name(std::string_view name);
 
 // The folder the launcher is installed in, when the system records one (on Windows the one

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/handover.h"
 #include "updates/download.h"
+#include "updates/handover_note.h"
 #include "updates/self_update.h"
 
 namespace fh {
@@ -160,6 +161,7 @@ Result<std::optional<UpdateStatus>> update_status(const Config& config) {
 }
 
 Result<bool> apply_update(AppHandle& app, const Config& config) {
+    settle_handover_note(config.version);
     auto manifest = fetch_manifest(config);
     if (!manifest) return fail(manifest.error());
     if (!*manifest) return false;

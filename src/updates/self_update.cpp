@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/text.h"
 #include "platform/handover.h"
 #include "platform/platform.h"
+#include "updates/handover_note.h"
 
 namespace fh {
 
@@ -43,16 +45,19 @@ std::vector<std::uint64_t> version_numbers(std::string_view text) {
     }
 }
 
-bool launcher_update_needed(const Manifest& manifest, std::string_view own_version) {
-    if (!manifest.launcher_version) return false;
-    auto theirs = version_numbers(*manifest.launcher_version);
-    auto ours = version_numbers(own_version);
+bool version_greater(std::string_view a, std::string_view b) {
+    auto theirs = version_numbers(a);
+    auto ours = version_numbers(b);
     for (std::size_t i = 0; i < std::max(theirs.size(), ours.size()); ++i) {
-        auto a = i < theirs.size() ? theirs[i] : 0;
-        auto b = i < ours.size() ? ours[i] : 0;
-        if (a != b) return a > b;
+        auto x = i < theirs.size() ? theirs[i] : 0;
+        auto y = i < ours.size() ? ours[i] : 0;
+        if (x != y) return x > y;
     }
     return false;
+}
+
+bool launcher_update_needed(const Manifest& manifest, std::string_view own_version) {
+    return manifest.launcher_version && version_greater(*manifest.launcher_version, own_version);
 }
 
 std::filesystem::path installer_file(const Manifest& manifest) {
@@ -62,6 +67,9 @@ std::filesystem::path installer_file(const Manifest& manifest) {
 Result<bool> replace_launcher(const Config& config, const Manifest& manifest, UpdateRun& run,
                               const Handover& handover) {
     if (!plain_version(manifest.version)) return fail(unreadable_text);
+    HandoverNote release{manifest.version, manifest.launcher_version.value_or("")};
+    if (auto noted = read_handover_note(); noted && !handover_worth_trying(*noted, release))
+        return fail(launcher_update_failed_text);
     run.total = manifest.installer.size;
     auto installer = installer_file(manifest);
     auto temporary =
@@ -80,9 +88,16 @@ Result<bool> replace_launcher(const Config& config, const Manifest& manifest, Up
     auto launcher = handover.launcher ? Result<std::filesystem::path>(*handover.launcher)
                                       : platform::executable_path();
     if (!launcher) return fail(launcher.error());
+    // Written before the hand-over, so the launcher it starts again knows of it.
+    if (auto noted = write_handover_note(release); !noted)
+        return fail(failure_with_detail(launcher_update_failed_text, noted.error()));
     auto started =
         platform::start_handover(platform::handover_command(installer, *launcher, handover.wait));
-    if (!started) return fail("The installer could not start: " + started.error());
+    if (!started) {
+        // Nothing was handed over, so a later try is no repeat.
+        clear_handover_note();
+        return fail("The installer could not start: " + started.error());
+    }
     run.app.exit(0);
     return true;
 }

@@ -23,6 +23,9 @@ inline constexpr const char* update_through_package_text =
 // each piece a decimal number or else 0.
 std::vector<std::uint64_t> version_numbers(std::string_view text);
 
+// Whether the version text `a` is greater than `b`, place by place, missing places being 0.
+bool version_greater(std::string_view a, std::string_view b);
+
 // Whether the release names a launcher newer than `own_version`.
 bool launcher_update_needed(const Manifest& manifest, std::string_view own_version);
 
@@ -36,8 +39,10 @@ struct Handover {
     std::chrono::seconds wait{2};
 };
 
-// Downloads and proves the installer, starts the hand-over and asks the application to end.
-// Answers true once the hand-over has started.
+// Downloads and proves the installer, notes what it hands over for, starts the hand-over and
+// asks the application to end. Answers true once the hand-over has started. Once a hand-over
+// for this release has left the launcher older than the release names, it is not tried again
+// (launcher_update_failed_text) until a newer release comes.
 Result<bool> replace_launcher(const Config& config, const Manifest& manifest, UpdateRun& run,
                               const Handover& handover = {});
 

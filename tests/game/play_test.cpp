@@ -253,6 +253,41 @@ TEST_F(KeyringPlay, StarterBesideTheExecutableWins) {
     EXPECT_EQ(run_cli({"play", R"({"host":"127.0.0.1","port":27015})"}), "err \"from beside\"\n");
 }
 
+// A launcher whose own file is what the starter is called, by a copy of that name or by a hard
+// link of another name, never runs itself as the starter: Play would open a second launcher.
+TEST_F(KeyringPlay, TheLauncherItselfIsNeverItsStarter) {
+    sign_in();
+    auto named = sandbox.root() / "named/Fernhaulers.exe";
+    std::filesystem::create_directories(named.parent_path());
+    std::filesystem::copy_file(cli_program(), named);
+    auto linked = sandbox.root() / "linked/fernhaulers-cli";
+    std::filesystem::create_directories(linked.parent_path());
+    std::filesystem::copy_file(cli_program(), linked);
+    std::filesystem::create_hard_link(linked, linked.parent_path() / "Fernhaulers.exe");
+    auto run_cli = [&](const std::filesystem::path& cli, const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--site", site->url(), "--ca-file", site->ca_file()};
+        all.insert(all.end(), args.begin(), args.end());
+        auto run = platform::run_child(cli, all, "");
+        EXPECT_TRUE(run) << run.error();
+        return run ? run->output : std::string();
+    };
+    for (const auto& cli : {named, linked}) {
+        EXPECT_EQ(run_cli(cli, {"starter_found"}), "ok false\n") << cli;
+        EXPECT_EQ(run_cli(cli, {"play", R"({"host":"127.0.0.1","port":27015})"}),
+                  "err \"not_installed\"\n")
+            << cli;
+    }
+    EXPECT_TRUE(site->requests("POST", ticket_path).empty());
+
+    install_starter("echo 'error: from the client folder'");
+    for (const auto& cli : {named, linked}) {
+        EXPECT_EQ(run_cli(cli, {"starter_found"}), "ok true\n") << cli;
+        EXPECT_EQ(run_cli(cli, {"play", R"({"host":"127.0.0.1","port":27015})"}),
+                  "err \"from the client folder\"\n")
+            << cli;
+    }
+}
+
 // The whole play as the demo shows it: the stand-in starter starts a stand-in game, the game
 // ends leaving a dump, and the CLI reports the crash before it exits.
 TEST_F(KeyringPlay, StandInGameCrashIsReported) {

@@ -30,3 +30,10 @@ wine_prefix_end() {
   done
   rm -rf "$run"
 }
+
+# Wine says it is Windows 7 unless told otherwise; the installer takes Windows 10 or later, as
+# players run. For the scripts that run it, once their prefix is made.
+wine_prefix_windows10() {
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f \
+    </dev/null >/dev/null 2>&1
+}

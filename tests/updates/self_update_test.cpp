@@ -15,6 +15,7 @@
 #include "test_release.h"
 #include "update_key.h"
 #include "updates/client_package.h"
+#include "updates/handover_note.h"
 
 namespace fh {
 namespace {
@@ -190,6 +191,74 @@ TEST(SelfUpdate, WrongInstallerStartsNothing) {
     EXPECT_EQ(replaced.error(), mismatch_text);
     EXPECT_TRUE(app.exit_codes().empty());
     EXPECT_FALSE(std::filesystem::exists(c.sandbox.root() / "tmp/Fernhaulers-Setup-2.0.1.exe"));
+}
+
+// A hand-over starts the launcher again whatever its installer did. Once one has left the
+// launcher older than the release names, apply_update says so instead of handing over again
+// (which would loop for ever), until a newer release or a newer launcher is out; a launcher
+// that has reached the noted version forgets the note.
+TEST(SelfUpdate, FailedHandoverIsNotRepeated) {
+    LauncherRelease c("0.1.15");
+    struct Step {
+        const char* release;
+        const char* launcher;
+        bool hands_over;
+    };
+    const Step steps[] = {
+        {"2.0.1", "0.1.15", true},   // the first try
+        {"2.0.1", "0.1.15", false},  // started again, still 0.1.14: the installer failed
+        {"2.0.1", "0.1.15", false}, {"2.0.1", "0.1.15-rc", false},
+        {"2.0.2", "0.1.15", true},                              // a newer release is tried once
+        {"2.0.2", "0.1.15", false}, {"2.0.2", "0.1.16", true},  // so is a newer launcher
+        {"2.0.1", "0.1.15", false},
+    };
+    auto note = c.sandbox.data() / "launcher-update.json";
+    std::size_t downloads = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.release) + " " + step.launcher);
+        c.manifest["version"] = step.release;
+        c.manifest["launcher_version"] = step.launcher;
+        c.release.publish(c.manifest);
+        test::FakeApp app;
+        auto replaced = c.replace(app);
+        if (step.hands_over) {
+            ASSERT_TRUE(replaced) << replaced.error();
+            ++downloads;
+            EXPECT_EQ(app.exit_codes(), std::vector<int>{0});
+            EXPECT_EQ(nlohmann::json::parse(test::Sandbox::read(note)),
+                      (nlohmann::json{{"release_version", step.release},
+                                      {"launcher_version", step.launcher}}));
+        } else {
+            ASSERT_FALSE(replaced);
+            EXPECT_EQ(replaced.error(), launcher_update_failed_text);
+            EXPECT_TRUE(app.exit_codes().empty());
+        }
+        EXPECT_EQ(c.release.requests("/files/setup.exe"), downloads);
+    }
+
+    // The launcher is 0.1.16 now: the note goes, and the client package is brought up to date.
+    auto config = c.release.config();
+    config.version = "0.1.16";
+    test::FakeApp app;
+    EXPECT_EQ(test::call(app, "apply_update", {}, config), Answer(false));
+    EXPECT_FALSE(std::filesystem::exists(note));
+    EXPECT_TRUE(std::filesystem::exists(c.sandbox.data() / "client/Fernhaulers.exe"));
+}
+
+// A launcher still older than the note keeps it through a release it needs no update for.
+TEST(SelfUpdate, NoteStaysWhileTheLauncherIsOlder) {
+    LauncherRelease c("0.1.14");
+    auto note = c.sandbox.data() / "launcher-update.json";
+    test::Sandbox::write(note, R"({"release_version":"2.0.1","launcher_version":"0.1.15"})");
+    test::FakeApp app;
+    EXPECT_EQ(test::call(app, "apply_update", {}, c.release.config()), Answer(false));
+    EXPECT_TRUE(std::filesystem::exists(note));
+    // One that cannot be read is no note: the hand-over is tried.
+    test::Sandbox::write(note, "{not json");
+    c.manifest["launcher_version"] = "0.1.15";
+    c.release.publish(c.manifest);
+    auto replaced = c.replace(app);
+    ASSERT_TRUE(replaced) << replaced.error();
 }
 
 // The release version becomes a file name and part of a command line.

@@ -2,9 +2,10 @@
 # The installer as a player meets it, under Wine on an X server of its own, driven with the
 # keyboard in the system's language: welcome, folder (the per-user default), progress and
 # finish, each page kept as a screenshot in ARTIFACTS. With a WebView2 runtime recorded (the
-# test double of tests/win32/webview2_double, put where the runtime's record says) the finish
-# page has "Start Fernhaulers" checked and starts the installed launcher; without one it says
-# the launcher needs the runtime, links Microsoft's download and starts nothing. Then, with the
+# test double of tests/win32/webview2_double, put where the record of a Microsoft Edge Dev for
+# the user says) the finish page has "Start Fernhaulers" checked and starts the installed
+# launcher; with none the launcher takes (only one older than it works with) it says the
+# launcher needs the runtime, links Microsoft's bootstrapper and starts nothing. Then, with the
 # launcher running, a silent install over it and the uninstaller's pages: each asks the
 # launcher to close before its file is replaced or removed, and a launcher that does not close
 # (one showing why it cannot start) makes the uninstaller ask the player to close it and try
@@ -30,6 +31,7 @@ esac
 wine_prefix_begin "$template" "pages-$case"
 trap wine_prefix_end EXIT
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+wine_prefix_windows10
 mkdir -p "$artifacts"
 rm -f "$artifacts/$case"-*.png
 
@@ -103,12 +105,21 @@ profile="$WINEPREFIX/drive_c/users/$(id -un)"
 install="$profile/AppData/Local/Programs/Fernhaulers"
 desktop_shortcut="$profile/Desktop/Fernhaulers.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fernhaulers'
-runtime_key='HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 if [ "$runtime" = yes ]; then
-  library="$profile/AppData/Local/Microsoft/EdgeWebView/Application/120.0.2210.91/EBWebView/x64"
+  # Microsoft Edge Dev for this user, whose client state names its folder (no version value).
+  folder='C:\users\'"$(id -un)"'\AppData\Local\Microsoft\Edge Dev\Application\121.0.2277.4'
+  library="$profile/AppData/Local/Microsoft/Edge Dev/Application/121.0.2277.4/EBWebView/x64"
   mkdir -p "$library"
   cp "$double" "$library/EmbeddedBrowserWebView.dll"
-  wine reg add "$runtime_key" /v pv /t REG_SZ /d 120.0.2210.91 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Microsoft\EdgeUpdate\ClientState\{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}' \
+    /v EBWebView /t REG_SZ /d "$folder" /f >/dev/null 2>&1
+else
+  # Only a runtime older than the launcher takes, for the machine.
+  library="$WINEPREFIX/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application/85.0.564.40/EBWebView/x64"
+  mkdir -p "$library"
+  cp "$double" "$library/EmbeddedBrowserWebView.dll"
+  wine reg add 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+    /v pv /t REG_SZ /d 85.0.564.40 /f >/dev/null 2>&1
 fi
 
 # The launcher the finish page starts notes its start.
@@ -201,7 +212,7 @@ for _ in $(seq 360); do
 done
 [ "$(cat "$run/installer-status" 2>/dev/null)" = 0 ] ||
   complain "the installer's exit code was $(cat "$run/installer-status" 2>/dev/null || echo none)"
-cmp -s "$launcher" "$install/fernhaulers.exe" || fail "no launcher installed in $install"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || fail "no launcher installed in $install"
 entries=$(wine reg query "$key" 2>/dev/null | tr -d '\r' || true)
 check_uninstall_entry "$entries" "$site_url"
 if [ "$shortcut" = yes ]; then
@@ -213,13 +224,13 @@ fi
 # The running launcher: the one the finish page started, else one started here against the
 # test double.
 start_launcher() {
-  FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") wine "$install/fernhaulers.exe" \
+  FERNHAULERS_WEBVIEW2_CLIENT=$(windows_path "$double") wine "$install/fernhaulers-launcher.exe" \
     >/dev/null 2>&1 &
 }
 if [ "$runtime" = yes ]; then
   wait_for '^window FernhaulersMainWindow' "the launcher the finish page started"
   started=$(tr -d '\r' <"$note" 2>/dev/null || true)
-  grep -q -E '^started C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers\.exe$' \
+  grep -q -E '^started C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers-launcher\.exe$' \
     <<<"$started" || complain "the started launcher is not the installed one: $started"
 else
   [ ! -e "$note" ] || complain "without a runtime the finish page started the launcher"
@@ -235,13 +246,13 @@ seen=$(screen)
 grep -q '^window FernhaulersMainWindow' <<<"$seen" &&
   complain "the silent install left the launcher running"
 grep -q '^window #32770' <<<"$seen" && complain "the silent install showed a window: $seen"
-cmp -s "$launcher" "$install/fernhaulers.exe" || complain "the silent install did not replace the launcher"
+cmp -s "$launcher" "$install/fernhaulers-launcher.exe" || complain "the silent install did not replace the launcher"
 
 # The uninstaller's pages, the launcher running again: one that closes when asked, or one
 # that does not (it shows why it cannot start, started as from the desktop, and holds its file
 # until that box is closed).
 if [ "$holdout" = yes ]; then
-  wine start /unix "$install/fernhaulers.exe" >/dev/null 2>&1
+  wine start /unix "$install/fernhaulers-launcher.exe" >/dev/null 2>&1
   wait_for '^window #32770 Fernhaulers$' "the launcher's box"
 else
   start_launcher
@@ -257,7 +268,7 @@ if [ "$holdout" = yes ]; then
   shoot 6-still-running "$uninstaller"
   # The player ends the launcher (without a window manager Wine gives the keys to the
   # uninstaller's box, which has the foreground, so the launcher's box is not closed by key).
-  wine taskkill /f /im fernhaulers.exe >/dev/null 2>&1 || true
+  wine taskkill /f /im fernhaulers-launcher.exe >/dev/null 2>&1 || true
   wait_gone '^window #32770 Fernhaulers$' "the launcher's box"
   press --in "$uninstaller" Return
 fi

@@ -307,6 +307,24 @@ TEST(Files, LongPathsAreListedLookedAtAndDeleted) {
     EXPECT_EQ(entry_kind(file), std::nullopt);
     EXPECT_EQ(list_folder(folder)->size(), 1u);
     EXPECT_EQ(list_folder(folder / "missing"), std::nullopt);
+
+// The game starter beside the launcher is told from the launcher itself by the file, not by
+// its name: another letter case and a hard link of another name are the same file, a copy
+// is not, and a name that is not there is no file at all.
+TEST(Files, SameFileByIdentity) {
+    ScratchFolder scratch;
+    auto launcher = scratch.path() / "fernhaulers-launcher.exe";
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), launcher);
+    auto linked = scratch.path() / "Fernhaulers.exe";
+    ASSERT_TRUE(::CreateHardLinkW(linked.c_str(), launcher.c_str(), nullptr));
+    auto copied = scratch.path() / "copy.exe";
+    windows_test::copy(launcher, copied);
+    EXPECT_TRUE(same_file(launcher, linked));
+    EXPECT_TRUE(same_file(linked, scratch.path() / "FERNHAULERS-LAUNCHER.EXE"));
+    EXPECT_TRUE(same_file(scratch.path(), scratch.path() / "."));
+    EXPECT_FALSE(same_file(launcher, copied));
+    EXPECT_FALSE(same_file(launcher, scratch.path() / "missing.exe"));
+    EXPECT_FALSE(same_file(scratch.path() / "missing.exe", scratch.path() / "missing.exe"));
 }
 
 }  // namespace

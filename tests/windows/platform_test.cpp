@@ -185,7 +185,8 @@ TEST(Autostart, FromTheCommandLineToolTheRunValueNamesTheLauncher) {
     EXPECT_EQ(run_value(), std::nullopt);
 
     // Installed, as the installer notes it.
-    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), installed / "fernhaulers.exe");
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"),
+                       installed / "fernhaulers-launcher.exe");
     platform::RegistryKey key;
     ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, uninstall, 0, nullptr, 0, KEY_ALL_ACCESS,
                                 nullptr, key.put(), nullptr),
@@ -196,12 +197,13 @@ TEST(Autostart, FromTheCommandLineToolTheRunValueNamesTheLauncher) {
                                static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
     EXPECT_EQ(save(), "ok null\r\n");
-    EXPECT_EQ(run_value()->second, quoted(installed / "fernhaulers.exe"));
+    EXPECT_EQ(run_value()->second, quoted(installed / "fernhaulers-launcher.exe"));
 
     // Beside the tool it is taken first.
-    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"), tools / "fernhaulers.exe");
+    windows_test::copy(windows_test::helper("fernhaulers-cli.exe"),
+                       tools / "fernhaulers-launcher.exe");
     EXPECT_EQ(save(), "ok null\r\n");
-    EXPECT_EQ(run_value()->second, quoted(tools / "fernhaulers.exe"));
+    EXPECT_EQ(run_value()->second, quoted(tools / "fernhaulers-launcher.exe"));
 
     platform::clear_autostart();
     key = platform::RegistryKey();

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "platform/platform.h"
 #include "platform/windows/error_text.h"
@@ -34,6 +36,18 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
     return path.parent_path() / fmt::format(L".{}.{:x}-{:x}-{:x}", path.filename().native(),
                                             ::GetCurrentProcessId(), counter.fetch_add(1),
                                             ::GetTickCount64() & 0xFFFFFF);
+}
+
+// The file's volume and index, which no other file on any volume shares while it exists.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> file_identity(const std::filesystem::path& path) {
+    // Reading attributes needs no access the file's owner could deny, and every kind of
+    // sharing lets a running program's own file be opened; the flag lets folders open too.
+    FileHandle file(::CreateFileW(platform::win32_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 }  // namespace
@@ -128,6 +142,11 @@ bool is_link(const std::filesystem::path& path) {
     DWORD attributes = ::GetFileAttributesW(platform::win32_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    auto first = file_identity(a);
+    return first && first == file_identity(b);
 }
 
 Result<void> create_folders(const std::filesystem::path& folder) {
