@@ -307,6 +307,7 @@ TEST(Files, LongPathsAreListedLookedAtAndDeleted) {
     EXPECT_EQ(entry_kind(file), std::nullopt);
     EXPECT_EQ(list_folder(folder)->size(), 1u);
     EXPECT_EQ(list_folder(folder / "missing"), std::nullopt);
+}
 
 // The game starter beside the launcher is told from the launcher itself by the file, not by
 // its name: another letter case and a hard link of another name are the same file, a copy
