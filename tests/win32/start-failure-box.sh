@@ -29,9 +29,14 @@ box() {
     /usr/lib/wine/wine64 start /wait /unix "$launcher" </dev/null >/dev/null 2>&1 || status=$?
     echo "$status" >"$status_file"
   ) &
-  local window
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fernhaulers$' 2>/dev/null |
-    head -1 || true)
+  # Polled rather than waited on with --sync: a search that meets a window going away (the
+  # last box's) fails at once instead of waiting on.
+  local window= _
+  for _ in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --name '^Fernhaulers$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
   [ -n "$window" ] || { echo "box: no box came up ($language)" >&2; exit 1; }
   local seen="$run/seen-$language"
   /usr/lib/wine/wine64 "$probe" 2>/dev/null | tr -d '\r' >"$seen"
