@@ -33,7 +33,10 @@ Figure failed_figure(const std::string& name, const std::string& goal, const std
 void hashing_figures(const Bench& bench, std::vector<Figure>& figures);
 void download_figure(const Bench& bench, std::vector<Figure>& figures);
 void window_figures(const Bench& bench, std::vector<Figure>& figures);
+// The round trip at rest, then its p99 during a verify on two cores.
 void bridge_figure(const Bench& bench, std::vector<Figure>& figures);
+void bridge_at_rest_figure(const Bench& bench, std::vector<Figure>& figures);
+void bridge_during_verify_figure(const Bench& bench, std::vector<Figure>& figures);
 void idle_figures(const Bench& bench, std::vector<Figure>& figures);
 void script_size_figure(const Bench& bench, std::vector<Figure>& figures);
 

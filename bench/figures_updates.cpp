@@ -6,6 +6,7 @@
 
 #include "figures.h"
 #include "inputs.h"
+#include "platform/cores.h"
 #include "tls_server.h"
 
 namespace fh::bench {
@@ -100,9 +101,11 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures) {
 
     std::string package_name = fmt::format("hashing a package of {} files, {} in all",
                                            bench.package_count, size_name(bench.package_size));
-    unsigned cores = std::thread::hardware_concurrency();
-    double bound = cores >= 2 ? 1.8 : 0.95;
-    std::string package_goal = fmt::format("≥ {:.2f}× the anchor's speed ({} cores)", bound, cores);
+    // The launcher leaves one of the cores it may use to the window.
+    unsigned workers = platform::background_workers();
+    double bound = workers >= 2 ? 1.8 : 0.95;
+    std::string package_goal =
+        fmt::format("≥ {:.2f}× the anchor's speed ({} workers)", bound, workers);
     auto package = write_package(folder, bench.package_count, bench.package_size);
     auto package_list = bench.work / "package.list";
     if (!package || !write_list(package_list, *package)) {
@@ -125,8 +128,6 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures) {
         figures.push_back(figure);
     }
     print(figures.back());
-    std::error_code ignored;
-    std::filesystem::remove_all(folder / "data", ignored);
 }
 
 void download_figure(const Bench& bench, std::vector<Figure>& figures) {
