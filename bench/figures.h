@@ -37,6 +37,8 @@ void window_figures(const Bench& bench, std::vector<Figure>& figures);
 void bridge_figure(const Bench& bench, std::vector<Figure>& figures);
 void bridge_at_rest_figure(const Bench& bench, std::vector<Figure>& figures);
 void bridge_during_verify_figure(const Bench& bench, std::vector<Figure>& figures);
+void frames_figure(const Bench& bench, std::vector<Figure>& figures);
+void memory_figure(const Bench& bench, std::vector<Figure>& figures);
 void idle_figures(const Bench& bench, std::vector<Figure>& figures);
 void script_size_figure(const Bench& bench, std::vector<Figure>& figures);
 
