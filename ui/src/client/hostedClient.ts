@@ -2,6 +2,7 @@ import type { Bridge } from "../bridge/bridge";
 import type { Feed } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings } from "./types";
 import { isBusy } from "./types";
+import { frameDrawn } from "./frameDrawn";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
 import { versionMatches, versionOlder } from "./versions";
 
@@ -49,7 +50,12 @@ export class HostedClient implements LauncherClient {
   private conflict = false;
   private downloading = false;
 
-  constructor(private readonly bridge: Bridge) {}
+  // `drawn` waits for the page to show what it has: the package check hashes the client folder
+  // on every core but one, and would otherwise take them from the first paint of Home.
+  constructor(
+    private readonly bridge: Bridge,
+    private readonly drawn: () => Promise<void> = frameDrawn,
+  ) {}
 
   private setState(next: LaunchState): void {
     this.state = next;
@@ -268,6 +274,7 @@ export class HostedClient implements LauncherClient {
 
     this.lastUpdateQuery = Date.now();
     this.launcherOutdated = null;
+    await this.drawn();
     const status = await this.bridge.invoke("update_status").catch(() => null);
     if (status?.needed) {
       this.setState({ phase: "update", version: status.version, bytes: status.bytes });
