@@ -18,7 +18,7 @@ BackgroundBlocks::~BackgroundBlocks() {
 
 void BackgroundBlocks::update(std::string_view piece) {
     while (!piece.empty()) {
-        if (block_.capacity() < block_size_) block_.reserve(block_size_);
+        if (block_.capacity() < block_size_) take_spare();
         auto n = std::min(piece.size(), block_size_ - block_.size());
         block_.append(piece.substr(0, n));
         piece.remove_prefix(n);
@@ -57,7 +57,13 @@ void BackgroundBlocks::hand_over() {
         for (auto& worker : workers_)
             worker.thread = std::thread([this, &worker] { run(worker); });
     }
-    auto block = std::make_shared<const std::string>(std::move(block_));
+    // Once every stage is done with it, the block's memory is kept for a later one.
+    auto block = Block(new std::string(std::move(block_)), [this](const std::string* done) {
+        std::unique_ptr<std::string> owned(const_cast<std::string*>(done));
+        owned->clear();
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(*owned));
+    });
     block_ = {};
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] {
@@ -67,6 +73,17 @@ void BackgroundBlocks::hand_over() {
     for (auto& worker : workers_)
         worker.queue.push_back(block);
     ready_.notify_all();
+}
+
+void BackgroundBlocks::take_spare() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            block_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    block_.reserve(block_size_);
 }
 
 void BackgroundBlocks::run(Worker& worker) {

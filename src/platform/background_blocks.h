@@ -21,7 +21,9 @@ namespace fh {
 // each run on a thread of their own (hashing, writing to disk), so the slow steps overlap the
 // arrival of the bytes and each other instead of taking turns with them. Every stage sees
 // every block, in order; at most `depth` blocks wait for any stage, so memory stays bounded
-// however fast the bytes come. A block is gathered once and shared by the stages.
+// however fast the bytes come. A block is gathered once and shared by the stages, and its
+// memory serves again for a later block: fresh memory for every block cost the system more
+// time in handing out pages than the hash took.
 class BackgroundBlocks {
   public:
     // One step over one block. Its first failure ends that stage: later blocks skip it.
@@ -48,6 +50,7 @@ class BackgroundBlocks {
         std::thread thread{};
     };
 
+    void take_spare();
     void hand_over();
     void run(Worker& worker);
     void work(Worker& worker, std::string_view block);
@@ -59,6 +62,7 @@ class BackgroundBlocks {
     std::condition_variable ready_;
     std::condition_variable room_;
     std::string block_;
+    std::vector<std::string> spare_;  // blocks every stage is done with
     bool started_ = false;
     bool closed_ = false;
     bool finished_ = false;
