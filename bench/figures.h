@@ -37,6 +37,11 @@ void window_figures(const Bench& bench, std::vector<Figure>& figures);
 void bridge_figure(const Bench& bench, std::vector<Figure>& figures);
 void bridge_at_rest_figure(const Bench& bench, std::vector<Figure>& figures);
 void bridge_during_verify_figure(const Bench& bench, std::vector<Figure>& figures);
+// A stand-in Steam client that runs, and a Steam with the game for the profile at `home`;
+// answers the client's pid, for end_tree.
+Result<pid_t> stand_in_steam(const Bench& bench, const std::filesystem::path& home);
+
+void first_paint_figure(const Bench& bench, std::vector<Figure>& figures);
 void frames_figure(const Bench& bench, std::vector<Figure>& figures);
 void memory_figure(const Bench& bench, std::vector<Figure>& figures);
 void idle_figures(const Bench& bench, std::vector<Figure>& figures);

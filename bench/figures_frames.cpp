@@ -56,6 +56,8 @@ Result<std::pair<double, std::string>> frame_rate(test::Session& session, int sp
     return std::pair{answer["ok"][0].get<double>(), answer["ok"][1].get<std::string>()};
 }
 
+}  // namespace
+
 // A stand-in Steam client that runs, and a Steam with the game for the profile at `home`
 // (tests/fh-demo-steam), so the page goes on from finding the game to the update.
 Result<pid_t> stand_in_steam(const Bench& bench, const std::filesystem::path& home) {
@@ -77,8 +79,6 @@ Result<pid_t> stand_in_steam(const Bench& bench, const std::filesystem::path& ho
     }
     return child->pid;
 }
-
-}  // namespace
 
 void frames_figure(const Bench& bench, std::vector<Figure>& figures) {
     std::string name = "frames while downloading";
