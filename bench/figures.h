@@ -33,7 +33,17 @@ Figure failed_figure(const std::string& name, const std::string& goal, const std
 void hashing_figures(const Bench& bench, std::vector<Figure>& figures);
 void download_figure(const Bench& bench, std::vector<Figure>& figures);
 void window_figures(const Bench& bench, std::vector<Figure>& figures);
+// The round trip at rest, then its p99 during a verify on two cores.
 void bridge_figure(const Bench& bench, std::vector<Figure>& figures);
+void bridge_at_rest_figure(const Bench& bench, std::vector<Figure>& figures);
+void bridge_during_verify_figure(const Bench& bench, std::vector<Figure>& figures);
+// A stand-in Steam client that runs, and a Steam with the game for the profile at `home`;
+// answers the client's pid, for end_tree.
+Result<pid_t> stand_in_steam(const Bench& bench, const std::filesystem::path& home);
+
+void first_paint_figure(const Bench& bench, std::vector<Figure>& figures);
+void frames_figure(const Bench& bench, std::vector<Figure>& figures);
+void memory_figure(const Bench& bench, std::vector<Figure>& figures);
 void idle_figures(const Bench& bench, std::vector<Figure>& figures);
 void script_size_figure(const Bench& bench, std::vector<Figure>& figures);
 

@@ -6,6 +6,7 @@
 
 #include "figures.h"
 #include "inputs.h"
+#include "platform/cores.h"
 #include "tls_server.h"
 
 namespace fh::bench {
@@ -100,9 +101,11 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures) {
 
     std::string package_name = fmt::format("hashing a package of {} files, {} in all",
                                            bench.package_count, size_name(bench.package_size));
-    unsigned cores = std::thread::hardware_concurrency();
-    double bound = cores >= 2 ? 1.8 : 0.95;
-    std::string package_goal = fmt::format("≥ {:.2f}× the anchor's speed ({} cores)", bound, cores);
+    // The launcher leaves one of the cores it may use to the window.
+    unsigned workers = platform::background_workers();
+    double bound = workers >= 2 ? 1.8 : 0.95;
+    std::string package_goal =
+        fmt::format("≥ {:.2f}× the anchor's speed ({} workers)", bound, workers);
     auto package = write_package(folder, bench.package_count, bench.package_size);
     auto package_list = bench.work / "package.list";
     if (!package || !write_list(package_list, *package)) {
@@ -125,62 +128,64 @@ void hashing_figures(const Bench& bench, std::vector<Figure>& figures) {
         figures.push_back(figure);
     }
     print(figures.back());
-    std::error_code ignored;
-    std::filesystem::remove_all(folder / "data", ignored);
 }
 
 void download_figure(const Bench& bench, std::vector<Figure>& figures) {
     std::string name = "verified download of " + size_name(bench.big_size) + " over HTTPS";
+    std::string line_name = name + ", against curl -o /dev/null";
     std::string goal = "≥ 0.85× the bound's speed";
+    std::string line_goal = "≥ 0.85× the anchor's speed";
+    auto missed = [&](const std::string& why) {
+        figures.push_back(failed_figure(line_name, line_goal, why));
+        print(figures.back());
+        figures.push_back(failed_figure(name, goal, why));
+        print(figures.back());
+    };
     auto folder = client_folder_in(bench);
     auto served = folder / big_name;
     auto list = read_list(bench.work / "one.list");
-    if (!list || list->size() != 1) {
-        figures.push_back(failed_figure(name, goal, "no file to serve"));
-        print(figures.back());
-        return;
-    }
+    if (!list || list->size() != 1) return missed("no file to serve");
     auto server = TlsServer::start(folder, bench.work / "tls");
-    if (!server) {
-        figures.push_back(failed_figure(name, goal, server.error()));
-        print(figures.back());
-        return;
-    }
+    if (!server) return missed(server.error());
     auto url = (*server)->url(big_name);
     auto ca = (*server)->ca_file().string();
     auto target = bench.work / "downloads" / "big.scs";
     std::filesystem::create_directories(target.parent_path());
     auto env = updates_env(bench);
+    auto curl = [&](const std::string& output) {
+        return timed(
+            {"curl", "--silent", "--fail", "--noproxy", "*", "--cacert", ca, "-o", output, url},
+            env);
+    };
     auto series = interleave(
         {removing(timed({(bench.programs / "fernhaulers-bench-updates").string(), "download", url,
                          ca, std::to_string(bench.big_size), (*list)[0].sha256, target.string()},
                         env),
                   target),
-         timed({"openssl", "dgst", "-sha256", served.string()}, env),
-         removing(timed({"curl", "--silent", "--fail", "--noproxy", "*", "--cacert", ca, "-o",
-                         target.string(), url},
-                        env),
-                  target)},
+         curl("/dev/null"), timed({"openssl", "dgst", "-sha256", served.string()}, env),
+         removing(curl(target.string()), target)},
         bench.rounds);
-    if (!series) {
-        figures.push_back(failed_figure(name, goal, series.error()));
-    } else {
-        // A verified download is bound by the slower of its two halves: hashing the bytes
-        // (where the processor has no SHA instructions) or moving them (where it has).
-        auto hash = median((*series)[1][0]);
-        auto curl = median((*series)[2][0]);
-        bool hash_bound = hash >= curl;
-        auto figure = speed_figure(name, 0.85, bench.big_size, median((*series)[0][0]),
-                                   hash_bound ? hash : curl);
-        figure.goal = goal;
-        figure.note = hash_bound ? "anchor: openssl dgst -sha256 of the same bytes (the bound); "
-                                   "curl -o " +
-                                       rate_text(bench.big_size, curl)
-                                 : "anchor: curl -o of the same file (the bound); openssl dgst "
-                                   "-sha256 " +
-                                       rate_text(bench.big_size, hash);
-        figures.push_back(figure);
-    }
+    if (!series) return missed(series.error());
+    auto launcher = median((*series)[0][0]);
+    // The line itself: what the same server gives a plain transfer that keeps nothing.
+    auto line = speed_figure(line_name, 0.85, bench.big_size, launcher, median((*series)[1][0]));
+    line.note = "anchor: curl -o /dev/null of the same file from the same server, interleaved";
+    figures.push_back(line);
+    print(figures.back());
+    // A verified download is bound by the slower of its two halves: hashing the bytes
+    // (where the processor has no SHA instructions) or moving them to disk (where it has).
+    auto hash = median((*series)[2][0]);
+    auto saved = median((*series)[3][0]);
+    bool hash_bound = hash >= saved;
+    auto figure = speed_figure(name, 0.85, bench.big_size, launcher, hash_bound ? hash : saved);
+    figure.goal = goal;
+    figure.note = hash_bound ? "anchor: openssl dgst -sha256 of the same bytes (the bound); "
+                               "curl -o " +
+                                   rate_text(bench.big_size, saved)
+                             : "anchor: curl -o of the same file (the bound); openssl dgst "
+                               "-sha256 " +
+                                   rate_text(bench.big_size, hash);
+    figures.push_back(figure);
     print(figures.back());
 }
 

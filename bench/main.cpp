@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     download_figure(bench, figures);
     window_figures(bench, figures);
     bridge_figure(bench, figures);
+    first_paint_figure(bench, figures);
+    frames_figure(bench, figures);
+    memory_figure(bench, figures);
     idle_figures(bench, figures);
     print_summary(figures);
 

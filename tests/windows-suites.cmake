@@ -35,7 +35,8 @@ endfunction()
 # The shared suites, by file: the others start the stand-in site in-process (Linux's
 # cpp-httplib and OpenSSL; so the rest of the updates suite) or drive Linux processes.
 set(windows_core_tests
-  arguments_test.cpp settings_test.cpp sha256_test.cpp ui_log_test.cpp utf8_path_test.cpp)
+  arguments_test.cpp background_blocks_test.cpp settings_test.cpp sha256_test.cpp ui_log_test.cpp
+  utf8_path_test.cpp)
 set(windows_crashes_tests names_test.cpp log_excerpt_test.cpp deep_folder_test.cpp)
 set(windows_game_tests game_record_test.cpp starter_plan_test.cpp)
 set(windows_updates_tests file_writer_test.cpp release_names_test.cpp)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/background_blocks.h"
 #include "platform/sha256.h"
 
 namespace fh {
@@ -19,31 +16,14 @@ namespace fh {
 class BackgroundHash {
   public:
     BackgroundHash(std::size_t block_size, std::size_t depth);
-    ~BackgroundHash();
-    BackgroundHash(const BackgroundHash&) = delete;
-    BackgroundHash& operator=(const BackgroundHash&) = delete;
 
-    void update(std::string_view piece);
+    void update(std::string_view piece) { blocks_.update(piece); }
     // Waits for every block to be hashed; only once.
     std::string finish_hex();
 
   private:
-    void hand_over();
-    void finish();
-    void run();
-
-    const std::size_t block_size_;
-    const std::size_t depth_;
     Sha256 hash_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable room_;
-    std::deque<std::string> queue_;
-    std::string block_;
-    bool closed_ = false;
-    bool finished_ = false;
-    std::string digest_;
-    std::thread worker_;
+    BackgroundBlocks blocks_;
 };
 
 }  // namespace fh

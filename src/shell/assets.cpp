@@ -53,6 +53,12 @@ std::string_view content_type(std::string_view path) {
     return "application/octet-stream";
 }
 
+std::string_view cache_control(std::string_view path) {
+    if (path == "/index.html") return "no-cache";
+    if (path.starts_with("/assets/")) return "max-age=31536000, immutable";
+    return "max-age=86400";
+}
+
 Result<std::string> unpack(const Asset& asset) {
     auto* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
     if (state == nullptr) return fail("out of memory");

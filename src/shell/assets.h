@@ -24,6 +24,13 @@ const Asset* find_asset(std::string_view path);
 // The content type for a file name, by its extension.
 std::string_view content_type(std::string_view path);
 
+// The Cache-Control of a file's answer: how long the web view may reuse it, and the picture it
+// decoded from it, without asking again. Without one, WebKit asks afresh for a picture each
+// time a view shows it and keeps every decoded copy. The page itself is always asked for;
+// files under /assets/ carry their content's hash in their names; the others (the pictures,
+// the icon) change only with a new launcher, so they are kept for a day.
+std::string_view cache_control(std::string_view path);
+
 // The file's bytes, decompressed.
 Result<std::string> unpack(const Asset& asset);
 

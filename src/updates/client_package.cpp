@@ -10,6 +10,7 @@
 #include "data/client_package.h"
 #include "data/data_folder.h"
 #include "platform/background_hash.h"
+#include "platform/cores.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/handover.h"
@@ -128,8 +129,8 @@ std::vector<ManifestFile> needed_files(const std::vector<ManifestFile>& files) {
             stale[i] = !up_to_date(client_path(*folder, files[i].path), files[i].sha256);
     };
     {
-        auto count =
-            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size());
+        // One core stays with the window, so the page keeps answering during the check.
+        auto count = std::min<std::size_t>(platform::background_workers(), files.size());
         std::vector<std::jthread> workers;
         for (std::size_t i = 0; i < count; ++i)
             workers.emplace_back(work);

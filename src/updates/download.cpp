@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "core/text.h"
-#include "platform/background_hash.h"
+#include "platform/background_blocks.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/sha256.h"
 #include "web/http.h"
 
 namespace fh {
@@ -20,13 +21,17 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto progress_interval = 200ms;
+// Pieces of up to 512 KiB (libcurl gives 16 KiB by default): fewer for the receiver to take.
+constexpr std::size_t receive_buffer = 512 * 1024;
 
 std::string server_answered_text(long status) {
     return fmt::format("The download server answered {}.", status);
 }
 
 // The bytes of one download on their way to the temporary file: every piece is hashed,
-// written and counted in arrival order.
+// written and counted in arrival order. The hash and the writes each run on a thread of their
+// own over the same 1 MiB blocks, so neither holds up the transfer: writing the body in the
+// pieces the transfer delivers, on its own thread, cost a third of its speed.
 class Receiver {
   public:
     Receiver(const Download& download, UpdateRun& run) : download_(download), run_(run) {}
@@ -45,23 +50,28 @@ class Receiver {
             return false;
         }
         writer_.emplace(std::move(*writer));
+        // Up to 8 MiB waits for the hash and the disk, whatever the link's speed.
+        blocks_.emplace(1 << 20, 8,
+                        std::vector<BackgroundBlocks::Stage>{
+                            [this](std::string_view block) -> Result<void> {
+                                hash_.update(block);
+                                return {};
+                            },
+                            [this](std::string_view block) { return writer_->write(block); }});
         last_progress_ = run_.clock();
         return true;
     }
 
     bool take(std::string_view piece) {
         if (piece.empty()) return true;
+        // A write failed: the transfer stops, and `settle` gives the system's text.
+        if (blocks_->failed()) return false;
         // Not the file the release names; what has come is not written, nor counted.
         if (piece.size() > download_.size - count_) {
             too_long_ = true;
             return false;
         }
-        hash_.update(piece);
-        if (auto written = writer_->write(piece); !written) {
-            failure_ = written.error();
-            write_failed_ = true;
-            return false;
-        }
+        blocks_->update(piece);
         count_ += piece.size();
         run_.done += piece.size();
         auto now = run_.clock();
@@ -71,6 +81,16 @@ class Receiver {
                           bytes_per_second(run_.done, now - run_.start));
         }
         return true;
+    }
+
+    // Once the transfer has ended: waits until every byte taken is hashed and written; a
+    // write that failed becomes the failure.
+    void settle() {
+        if (!blocks_) return;
+        if (auto done = blocks_->finish(); !done && !failure_) {
+            failure_ = done.error();
+            write_failed_ = true;
+        }
     }
 
     const std::optional<std::string>& failure() const { return failure_; }
@@ -84,9 +104,9 @@ class Receiver {
   private:
     const Download& download_;
     UpdateRun& run_;
+    Sha256 hash_;
     std::optional<platform::FileWriter> writer_;
-    // Up to 8 MiB waits for the hash, whatever the link's speed.
-    BackgroundHash hash_{1 << 20, 8};
+    std::optional<BackgroundBlocks> blocks_;  // after what its stages use: it ends first
     std::uint64_t count_ = 0;
     Clock::time_point last_progress_;
     std::optional<std::string> failure_;
@@ -140,6 +160,7 @@ Result<void> download_verified(const Config& config, const Download& download, U
     long status = 0;
     web::Request request;
     request.url = download.url;
+    request.receive_buffer = receive_buffer;
     auto head = client->stream(
         request,
         [&](const web::Head& h) {
@@ -148,6 +169,7 @@ Result<void> download_verified(const Config& config, const Download& download, U
             return receiver.open();
         },
         [&](std::string_view piece) { return receiver.take(piece); });
+    receiver.settle();
 
     if (!head && head.error().fault == web::Fault::no_answer) {
         return fail(web::no_answer_text(head.error(), web::Party::download_server));

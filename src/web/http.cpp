@@ -325,6 +325,8 @@ Outcome<Head> Client::stream(const Request& request, const HeadHandler& on_head,
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                      is_https(request.url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state_->error);
+    if (request.receive_buffer > 0)
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(request.receive_buffer));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
     if (limits.connect.count() > 0) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,

@@ -104,6 +104,10 @@ struct Request {
     // Reading ends as body_unread once the answer's body passes this many bytes; zero means no
     // cap. A server cannot make a caller that gathers the body hold more than this.
     std::size_t body_cap = 0;
+    // How many bytes of the body the library takes from the connection at a time (and so the
+    // largest piece a sink gets); zero keeps its default of 16 KiB. Larger means fewer, larger
+    // pieces for a long download.
+    std::size_t receive_buffer = 0;
 };
 
 struct Limits {

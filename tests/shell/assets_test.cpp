@@ -48,6 +48,17 @@ TEST(Assets, DamagedDataIsAFailure) {
     EXPECT_EQ(bytes.error(), "the embedded file /broken.js is damaged");
 }
 
+// The page is asked for every time; the rest may be reused, and with it the picture decoded
+// from it, rather than fetched and decoded again on every visit of a view.
+TEST(CacheControl, ThePageAlwaysAskedForTheRestReused) {
+    EXPECT_EQ(cache_control("/index.html"), "no-cache");
+    EXPECT_EQ(cache_control("/assets/index-BKOuMIA8.js"), "max-age=31536000, immutable");
+    EXPECT_EQ(cache_control("/assets/inter-latin-wght-normal-a1.woff2"),
+              "max-age=31536000, immutable");
+    EXPECT_EQ(cache_control("/pilot.webp"), "max-age=86400");
+    EXPECT_EQ(cache_control("/icon.png"), "max-age=86400");
+}
+
 TEST(ContentType, FollowsTheExtension) {
     struct Case {
         const char* path;

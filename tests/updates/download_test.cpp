@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "core/text.h"
+#include "platform/platform.h"
 #include "support/fake_app.h"
 #include "support/sandbox.h"
 #include "test_release.h"
@@ -194,6 +198,26 @@ TEST(DownloadVerified, TemporaryFileThatCannotBeMade) {
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find("(os error "), std::string::npos) << result.error();
     EXPECT_FALSE(std::filesystem::exists(c.destination));
+}
+
+// The file is written on a thread of its own; a write that fails there (here: past the size
+// the process may write) is the download's failure, with the system's text, and the old file
+// stays.
+TEST(DownloadVerified, AWriteThatFailsEndsTheDownload) {
+    DownloadCase c;
+    test::Sandbox::write(c.destination, "old");
+    auto file = c.release.serve("base.dat", std::string(6 << 20, 'w'));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto result = c.fetch(file);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_signal);
+    EXPECT_EQ(error_of(result), platform::system_error_text(EFBIG));
+    EXPECT_EQ(test::Sandbox::read(c.destination), "old");
 }
 
 // Pieces 150 ms and 400 ms after the head, on the run's own clock: only the second is more

@@ -1,6 +1,6 @@
 // Regenerates the page's artwork: the brand mark and wordmarks (SVG), the icon (PNG) and the
 // four landscape pictures (WebP). The outputs are committed; the build only uses them.
-// Needs ImageMagick's `convert` and `cwebp`.  Run: node art/make-art.mjs  (from ui/)
+// Needs ImageMagick's `convert` with WebP.  Run: node art/make-art.mjs  (from ui/)
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -104,7 +104,9 @@ function layer(w, h, fill, draw, blur = 0) {
   return ["(", "-size", `${w}x${h}`, "xc:none", "-fill", fill, "-draw", draw, ...(blur ? ["-blur", `0x${blur}`] : []), ")", "-composite"];
 }
 
-function picture(name, w, h, sky, layers, quality) {
+// Drawn at w × h, then shipped at `shown`, about the size the page shows it at: the web view
+// keeps every picture decoded at its full size, so a larger one only costs memory.
+function picture(name, w, h, sky, layers, quality, shown) {
   const png = join(work, `${name}.png`);
   convert(
     "-size", `${w}x${h}`, `gradient:${sky[0]}-${sky[1]}`,
@@ -116,7 +118,7 @@ function picture(name, w, h, sky, layers, quality) {
     "-attenuate", "0.25", "+noise", "Gaussian",
     png,
   );
-  execFileSync("cwebp", ["-quiet", "-q", String(quality), "-m", "6", png, "-o", join(pub, `${name}.webp`)]);
+  convert(png, "-resize", `${shown[0]}x${shown[1]}!`, "-quality", String(quality), "-define", "webp:method=6", join(pub, `${name}.webp`));
 }
 
 // Hero: dusk over rolling hills and a road running into them.
@@ -139,7 +141,7 @@ function picture(name, w, h, sky, layers, quality) {
     layer(w, h, "#1f2433", polygon(near) + " " + trees(near, 90, 60, 150, w)),
     layer(w, h, "#2b2a30", road),
     layer(w, h, "#e8d9b0", dashes),
-  ], 50);
+  ], 50, [1120, 630]); // Home's banner: 1048 wide
 }
 
 // Field: a ripe field under a pale afternoon sky.
@@ -155,7 +157,7 @@ function picture(name, w, h, sky, layers, quality) {
     layer(w, h, "#6c8a6a", polygon(hills) + " " + trees(hills, 40, 14, 30, w), 2),
     layer(w, h, "#c89b3c", polygon(field)),
     layer(w, h, "#a97a26", rows),
-  ], 55);
+  ], 55, [800, 562]); // a news picture: 734 wide
 }
 
 // Forest: layers of conifers fading into morning mist.
@@ -165,7 +167,7 @@ function picture(name, w, h, sky, layers, quality) {
   const fills = ["#8fa3a6", "#5d7575", "#34494a", "#172423"];
   picture("forest", w, h, ["#b9c6c4", "#e9ecdf", "#ffffff"], ridges.map((r, i) =>
     layer(w, h, fills[i], polygon(r) + " " + trees(r, 70 + i * 20, 40 + i * 25, 90 + i * 45, w), i < 2 ? 3 - i : 0),
-  ), 50);
+  ), 50, [760, 342]); // the server's picture: 694 wide
 }
 
 // Pilot: a truck on a highway at blue hour.
@@ -185,7 +187,7 @@ function picture(name, w, h, sky, layers, quality) {
     layer(w, h, "#3b3d48", polygon([[0, ground + 30], [w, ground + 14], [w, ground + 20], [0, ground + 38]])),
     layer(w, h, "#0b0c10", truck),
     layer(w, h, "#ffd27a", `circle ${truckX + 382},${truckY - 36} ${truckX + 388},${truckY - 36}`, 2),
-  ], 50);
+  ], 50, [1120, 504]); // the company pitch: 1046 wide
 }
 
 rmSync(work, { recursive: true });

@@ -11,7 +11,7 @@ namespace fh::shell::gtk {
 namespace {
 
 void respond(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view type,
-             std::string body, const std::string* content_policy) {
+             std::string body, const std::string* content_policy, std::string_view cache = {}) {
     auto size = static_cast<gint64>(body.size());
     auto* text = new std::string(std::move(body));
     GBytes* bytes = g_bytes_new_with_free_func(
@@ -25,6 +25,8 @@ void respond(WebKitURISchemeRequest* request, int status, const char* reason, st
     if (content_policy) {
         soup_message_headers_append(headers, "Content-Security-Policy", content_policy->c_str());
     }
+    if (!cache.empty())
+        soup_message_headers_append(headers, "Cache-Control", std::string(cache).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -49,7 +51,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     }
     bool page = asset->path == "/index.html";
     respond(request, 200, "OK", content_type(asset->path), std::move(*bytes),
-            page ? content_policy : nullptr);
+            page ? content_policy : nullptr, cache_control(asset->path));
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ WebKitWebContext* make_context() {
     }
     auto* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
-    // One local page: no need for the memory of a browser's cache.
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // One page, whose views come and go: a small memory cache, so that a picture a view shows
+    // again is reused as decoded (its answer allows it, shell::cache_control) rather than
+    // fetched and decoded afresh on every visit, as without any cache.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     return context;
 }
 

@@ -415,6 +415,7 @@ void Host::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
             if (asset->path == "/index.html") {
                 headers = "\r\nContent-Security-Policy: " + options_.content_policy;
             }
+            headers += "\r\nCache-Control: " + std::string(cache_control(asset->path));
         } else {
             status = 500;
             reason = L"Internal Server Error";

@@ -5,8 +5,8 @@ import { HostedClient } from "./hostedClient";
 import { failedGameVersionKey } from "./settings";
 import type { LaunchState } from "./types";
 
-function start(fake: FakeBridge) {
-  const client = new HostedClient(createBridge(fake));
+function start(fake: FakeBridge, drawn = () => Promise.resolve()) {
+  const client = new HostedClient(createBridge(fake), drawn);
   const states: LaunchState[] = [];
   client.onLaunchState((state) => states.push(state));
   return { client, states, last: () => states[states.length - 1] };
@@ -81,6 +81,21 @@ describe("the check", () => {
     await settle();
     expect(third.last()).toMatchObject({ phase: "ready" });
     expect(localStorage.getItem(failedGameVersionKey)).toBeNull();
+  });
+
+  // The package check takes every core but one: it starts once Home has been drawn.
+  it("asks for the update status only once the page has drawn what it shows", async () => {
+    const fake = new FakeBridge();
+    const drawn = deferred<void>();
+    const { last } = start(fake, () => drawn.promise);
+    await settle();
+    expect(fake.called("steam_state")).toHaveLength(1);
+    expect(fake.called("update_status")).toHaveLength(0);
+    expect(last()).toEqual({ phase: "checking" });
+    drawn.resolve();
+    await settle();
+    expect(fake.called("update_status")).toHaveLength(1);
+    expect(last()).toMatchObject({ phase: "ready" });
   });
 
   it("asks for the update status in the background at most every ten minutes", async () => {

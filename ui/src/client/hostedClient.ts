@@ -2,6 +2,7 @@ import type { Bridge } from "../bridge/bridge";
 import type { Feed, UpdateStatus } from "../bridge/wire";
 import type { GameInfo, LaunchState, LauncherClient, Listener, Server, Settings, VerifyResult } from "./types";
 import { isBusy } from "./types";
+import { frameDrawn } from "./frameDrawn";
 import { defaultSettings, failedGameVersionKey, restoreSettings, settingsStorageKey, storage } from "./settings";
 import { splitFailure } from "../bridge/failure";
 import { versionMatches, versionOlder } from "./versions";
@@ -64,7 +65,12 @@ export class HostedClient implements LauncherClient {
   private conflict = false;
   private downloading = false;
 
-  constructor(private readonly bridge: Bridge) {}
+  // `drawn` waits for the page to show what it has: the package check hashes the client folder
+  // on every core but one, and would otherwise take them from the first paint of Home.
+  constructor(
+    private readonly bridge: Bridge,
+    private readonly drawn: () => Promise<void> = frameDrawn,
+  ) {}
 
   private setState(next: LaunchState): void {
     this.state = next;
@@ -302,6 +308,7 @@ export class HostedClient implements LauncherClient {
     this.lastUpdateQuery = Date.now();
     this.launcherOutdated = null;
     this.launcherFailure = null;
+    await this.drawn();
     let status: UpdateStatus | null;
     try {
       status = await this.bridge.invoke("update_status");

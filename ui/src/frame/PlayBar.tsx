@@ -67,7 +67,7 @@ function ProgressLine({ launch }: { launch: LaunchState }) {
         aria-valuemax={100}
         aria-valuenow={value}
       >
-        <span className="progress-fill" style={{ width: `${launch.total > 0 ? (launch.done / launch.total) * 100 : 0}%` }} />
+        <span className="progress-fill" style={{ transform: `scaleX(${launch.total > 0 ? Math.min(launch.done / launch.total, 1) : 0})` }} />
       </div>
     );
   }

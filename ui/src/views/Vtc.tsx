@@ -63,7 +63,7 @@ function PitchPanel({
   const { t } = useTexts();
   return (
     <section className="panel vtc-panel rise-1" aria-label={t("Virtual companies")}>
-      <img className="vtc-banner vtc-pitch-picture" src="/pilot.webp" alt="" />
+      <div className="vtc-banner vtc-pitch-picture" aria-hidden="true" />
       <div className="vtc-fade" aria-hidden="true" />
       <div className="vtc-panel-body">
         <span className="eyebrow">{t("Virtual companies")}</span>
