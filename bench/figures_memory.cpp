@@ -19,12 +19,17 @@ namespace {
 using namespace std::chrono_literals;
 
 // Resolves once the view shown is drawn with its pictures decoded, as a player sees it.
+// The view shown once the one clicked (args[0]) is up, or after ten seconds whatever is: the
+// click reaches the page through the X server a moment after xdotool returns.
 constexpr const char* shown_script =
     "(async () => {"
+    "  const view = () => document.querySelector('.view-host')?.dataset.view ?? '';"
+    "  for (const end = performance.now() + 10000; view() !== args[0] && performance.now() < end;)"
+    "    await new Promise((done) => requestAnimationFrame(done));"
     "  await new Promise((done) => requestAnimationFrame(done));"
     "  await Promise.all([...document.images].map((image) => image.decode().catch(() => {})));"
     "  await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));"
-    "  return document.querySelector('.view-host')?.dataset.view ?? '';"
+    "  return view();"
     "})()";
 
 // Resolves once Home shows the site's feed (its banner and the live figures).
@@ -106,9 +111,9 @@ void memory_figure(const Bench& bench, std::vector<Figure>& figures) {
                            std::to_string(at[1].get<int>()), "click", "1"},
                           bench.env);
             if (!clicked) throw std::runtime_error("xdotool: " + clicked.error());
-            auto shown = session.run(shown_script);
-            if (shown.value("ok", nlohmann::json("")) !=
-                views_in_order[static_cast<std::size_t>(view)])
+            const char* expected = views_in_order[static_cast<std::size_t>(view)];
+            auto shown = session.run(shown_script, nlohmann::json::array({expected}));
+            if (shown.value("ok", nlohmann::json("")) != expected)
                 throw std::runtime_error(fmt::format("click {} showed {}", i, shown.dump()));
         }
         std::this_thread::sleep_for(settle);
