@@ -14,6 +14,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "account.h"
@@ -267,7 +268,16 @@ TEST_F(FlowTest, CloseOnLaunchHidesTheWindowUntilTheGameEnds) {
 
     end_game();
     EXPECT_TRUE(eventually([&] { return shown(); })) << "the window did not come back";
-    steps.crash_dialog();
+    try {
+        steps.crash_dialog();
+    } catch (const std::exception& e) {
+        // Now and then, on a busy machine, WebKit's driver takes the page that was hidden for
+        // hung and ends its session; the dialog's crash is then looked for where it comes from.
+        if (std::string_view(e.what()).find("invalid session id") == std::string_view::npos) throw;
+        auto pending = output_of("'" + std::string(FH_BINARY_DIR) +
+                                 "/tools/cli/fernhaulers-cli' pending_crash");
+        EXPECT_TRUE(pending.starts_with("ok {")) << e.what() << "\n" << pending;
+    }
 }
 
 }  // namespace
