@@ -15,18 +15,9 @@ template=$1 installer=$2 launcher=$3 version=$4 site_url=$5 earlier=$6
 wine_prefix_begin "$template" installer
 unset DISPLAY WAYLAND_DISPLAY
 trap wine_prefix_end EXIT
-# A server of the prefix's own that outlives each program by a moment, started apart from
-# the pipes of this script.
-serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
+. "$(dirname "$0")/wine-tools.sh"
 serve
 wine_prefix_windows10
-wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
-# The uninstaller works from a copy in the temporary folder and returns at once: wait until
-# every program of the prefix has ended (and its server with them).
-settle() {
-  /usr/lib/wine/wineserver -w
-  serve
-}
 
 failed=0
 complain() { echo "installer: $*" >&2; failed=1; }
@@ -84,7 +75,6 @@ settle
 [ -f "$install/fernhaulers.exe" ] || complain "the installer of the earlier name put nothing down"
 earlier_file="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Fernhaulers\\fernhaulers.exe"
 wine reg add "$run_key" /v Fernhaulers /t REG_SZ /d "\"$earlier_file\"" /f >/dev/null 2>&1
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 printf '"%s" /S\r\necho went on> "%s"\r\n' "$(windows_path "$installer")" \
   "$(windows_path "$run/after")" >"$run/script.cmd"
 FERNHAULERS_START_NOTE=$(windows_path "$run/note") \

@@ -28,15 +28,9 @@ stop() {
   wine_prefix_end
 }
 trap stop EXIT
-serve() { /usr/lib/wine/wineserver -p2 </dev/null >/dev/null 2>&1; }
+. "$(dirname "$0")/wine-tools.sh"
 serve
 wine_prefix_windows10
-wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
-settle() {
-  /usr/lib/wine/wineserver -w
-  serve
-}
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 failed=0
 complain() { echo "self-update: $mode: $*" >&2; failed=1; }
 
